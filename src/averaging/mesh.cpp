@@ -1,0 +1,107 @@
+#include "averaging/mesh.h"
+
+#include <cmath>
+
+namespace kovral {
+namespace {
+
+enum GridValue { gx, gy, gz, gu, gv, gw, gp, gT, gETAT, gTKE, kGridValues };
+
+float& grid(MeshStore& mesh, int value, int I, int J) {
+  return mesh.GRID[(static_cast<std::size_t>(value) * JX + (J - 1)) * IX + (I - 1)];
+}
+
+void convert_nodes(MeshStore& mesh) {
+  for (int n = 0; n < mesh.NKNOT; ++n)
+    cylindrical_to_cartesian(mesh.XYZ[3 * n + 1], mesh.XYZ[3 * n + 2], mesh.UVW[3 * n + 1],
+                             mesh.UVW[3 * n + 2]);
+}
+
+void convert_grid(MeshStore& mesh) {
+  for (int J = 1; J <= mesh.NJ; ++J)
+    for (int I = 1; I <= mesh.NI; ++I)
+      cylindrical_to_cartesian(grid(mesh, gy, I, J), grid(mesh, gz, I, J), grid(mesh, gv, I, J),
+                               grid(mesh, gw, I, J));
+}
+
+int node_number(const MeshStore& mesh, int I, int J) { return (J - 1) * mesh.NI + I; }
+
+void copy_grid(MeshStore& mesh) {
+  for (int J = 1; J <= mesh.NJ; ++J) {
+    for (int I = 1; I <= mesh.NI; ++I) {
+      int k = node_number(mesh, I, J) - 1;
+      for (int i = 0; i < 3; ++i) {
+        mesh.XYZ[3 * k + i] = grid(mesh, gx + i, I, J);
+        mesh.UVW[3 * k + i] = grid(mesh, gu + i, I, J);
+      }
+      mesh.PN[k] = grid(mesh, gp, I, J);
+      mesh.TN[k] = grid(mesh, gT, I, J);
+      mesh.ETAT[k] = grid(mesh, gETAT, I, J);
+      mesh.TKE[k] = grid(mesh, gTKE, I, J);
+    }
+  }
+}
+
+void form_grid_quadrilaterals(MeshStore& mesh) {
+  for (int J = 1; J <= mesh.NJ - 1; ++J) {
+    for (int I = 1; I <= mesh.NI - 1; ++I) {
+      int q = (J - 1) * (mesh.NI - 1) + I - 1;
+      mesh.IQUAD[4 * q + 0] = node_number(mesh, I, J);
+      mesh.IQUAD[4 * q + 1] = node_number(mesh, I + 1, J);
+      mesh.IQUAD[4 * q + 2] = node_number(mesh, I + 1, J + 1);
+      mesh.IQUAD[4 * q + 3] = node_number(mesh, I, J + 1);
+    }
+  }
+}
+
+// Each quadrilateral A-B-C-D becomes the triangles A-B-C and C-D-A.
+void split_quadrilaterals(MeshStore& mesh) {
+  for (int q = 0; q < mesh.NQUAD; ++q) {
+    const std::int32_t* corner = &mesh.IQUAD[4 * q];
+    std::int32_t* first = &mesh.ITRI[3 * (2 * q)];
+    std::int32_t* second = &mesh.ITRI[3 * (2 * q + 1)];
+    first[0] = corner[0];
+    first[1] = corner[1];
+    first[2] = corner[2];
+    second[0] = corner[2];
+    second[1] = corner[3];
+    second[2] = corner[0];
+  }
+}
+
+}  // namespace
+
+void cylindrical_to_cartesian(float& y, float& z, float& v, float& w) {
+  const float r = y, phi = z, v_r = v, v_phi = w;
+  const float s = std::sin(phi);
+  const float c = std::cos(phi);
+  y = r * c;
+  z = r * s;
+  v = v_r * c - v_phi * s;
+  w = v_phi * c + v_r * s;
+}
+
+void build_mesh(MeshStore& mesh, int ITYP, int IZYL) {
+  if (ITYP == 0) {
+    if (mesh.NI < 1 || mesh.NJ < 1) {
+      // A grid without points in one direction: no node, no triangle.
+      mesh.NKNOT = mesh.NQUAD = mesh.NTRIA = 0;
+      return;
+    }
+    if (IZYL == 1) convert_grid(mesh);
+    copy_grid(mesh);
+    mesh.NKNOT = mesh.NI * mesh.NJ;
+    mesh.NQUAD = (mesh.NI - 1) * (mesh.NJ - 1);
+    form_grid_quadrilaterals(mesh);
+    mesh.NTRIA = 2 * mesh.NQUAD;
+    split_quadrilaterals(mesh);
+    return;
+  }
+  if (IZYL == 1) convert_nodes(mesh);
+  if (ITYP == 1) {
+    mesh.NTRIA = 2 * mesh.NQUAD;
+    split_quadrilaterals(mesh);
+  }
+}
+
+}  // namespace kovral

@@ -1,0 +1,50 @@
+// Number forms of the program's text records: how a single-precision real or
+// a 32-bit integer is written into a line, and how a numeric field is read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kovral {
+
+// E15.7: eight significant digits, scientific form, right-aligned in 15
+// columns; "NaN", "Infinity", "-Infinity" for values that are not finite.
+void append_e15_7(std::string& out, float value);
+
+// The real item of a free-format line, 15 columns: fixed-point form with seven
+// significant digits in 11 columns plus four blanks when the rounded value lies
+// from 0.1 to below 1.0e7, else the E15.7 form.
+void append_free_real(std::string& out, float value);
+
+// An integer right-aligned in `width` columns; asterisks when it does not fit.
+void append_int(std::string& out, std::int32_t value, int width);
+
+// Outcome of converting the text of one numeric value.
+enum class NumberStatus { ok, malformed, out_of_range };
+
+struct RealConversion {
+  NumberStatus status;
+  float value;
+};
+struct IntConversion {
+  NumberStatus status;
+  std::int32_t value;
+};
+
+// Grammar of a fixed-field real (E15.0) after its blanks are removed: sign,
+// digits with or without a point, an optional exponent with the letter E or D
+// (either case) or a signed exponent without letter; an empty field is 0.
+// The non-finite forms the program writes ("NaN", "Infinity", "-Infinity")
+// read back as those values.
+RealConversion convert_field_real(std::string_view blank_free);
+
+// Grammar of a free-format real: sign, digits with or without a point, and an
+// optional exponent that begins with E or D (either case).
+RealConversion convert_free_real(std::string_view token);
+
+// Optional sign and decimal digits (at least one digit).
+IntConversion convert_integer(std::string_view token);
+
+}  // namespace kovral

@@ -1,0 +1,125 @@
+// The data of one run: answers, file names, headings, gas description, the
+// node store and triangle list, the per-triangle results, the surface sums,
+// the final means and the open files. One instance lives for the whole run;
+// every array has its full capacity from the start.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "averaging/line_source.h"
+#include "averaging/output_file.h"
+
+namespace kovral {
+
+// Limits of the node store.
+inline constexpr int IX = 200;
+inline constexpr int JX = 100;
+inline constexpr int kMaxNodes = IX * JX;
+inline constexpr int kMaxQuads = IX * JX;
+inline constexpr int kMaxTriangles = IX * JX * 2;
+
+// Unit numbers of the files.
+inline constexpr int kInputUnit = 8;
+inline constexpr int kCFileUnit = 10;
+inline constexpr int kDFileUnit = 12;
+inline constexpr int kEFileUnit = 14;
+
+inline constexpr int kNameLength = 20;
+inline constexpr int kHeadingLength = 40;
+
+struct Answers {
+  std::int32_t IQUE = 0;
+  std::int32_t IZYL = 0;
+  std::int32_t ITYP = 0;
+  std::int32_t IKZM = 0;
+};
+
+// The four file names, 20 characters each, blank-padded.
+struct FileNames {
+  std::string b, c, d, e;
+};
+
+// Gas description: RGAS, cp polynomial, reference state and the two
+// turbulence constants of the short-time averaging.
+struct GASDAT {
+  float RGAS = 0;
+  std::array<float, 5> CPPOL{};
+  float PSTD = 0, TSTD = 0, HSTD = 0, SSTD = 0;
+  float PRTUR = 0, SIGMAK = 0;
+  float c1() const { return CPPOL[0]; }
+  float c2() const { return CPPOL[1]; }
+  float c3() const { return CPPOL[2]; }
+};
+
+// Node store and triangle list; node, quadrilateral and triangle numbers are
+// 1-based in the files and 0-based as indices here.
+struct MeshStore {
+  std::int32_t NKNOT = 0, NQUAD = 0, NTRIA = 0, NI = 0, NJ = 0;
+  std::vector<float> XYZ = std::vector<float>(3 * kMaxNodes);
+  std::vector<float> UVW = std::vector<float>(3 * kMaxNodes);
+  std::vector<float> PN = std::vector<float>(kMaxNodes);
+  std::vector<float> TN = std::vector<float>(kMaxNodes);
+  std::vector<float> ETAT = std::vector<float>(kMaxNodes);
+  std::vector<float> TKE = std::vector<float>(kMaxNodes);
+  std::vector<std::int32_t> IQUAD = std::vector<std::int32_t>(4 * kMaxQuads);
+  std::vector<std::int32_t> ITRI = std::vector<std::int32_t>(3 * kMaxTriangles);
+  // Structured input: ten values per grid point (x, y, z, u, v, w, p, T,
+  // ETAT, TKE), point (I, J) at index (J-1)*IX + (I-1).
+  std::vector<float> GRID = std::vector<float>(10 * IX * JX);
+};
+
+// Per-triangle mean state and result state.
+struct TriangleArrays {
+  std::vector<float> RHO = std::vector<float>(kMaxTriangles);
+  std::vector<float> UVWM = std::vector<float>(3 * kMaxTriangles);
+  std::vector<float> PM = std::vector<float>(kMaxTriangles);
+  std::vector<float> TM = std::vector<float>(kMaxTriangles);
+  std::vector<float> UVWD = std::vector<float>(3 * kMaxTriangles);
+  std::vector<float> PD = std::vector<float>(kMaxTriangles);
+  std::vector<float> TD = std::vector<float>(kMaxTriangles);
+  std::vector<float> KS = std::vector<float>(kMaxTriangles);
+  std::vector<float> PS = std::vector<float>(kMaxTriangles);
+  std::vector<float> TS = std::vector<float>(kMaxTriangles);
+  std::vector<float> CHI = std::vector<float>(kMaxTriangles);
+  std::vector<float> XI = std::vector<float>(kMaxTriangles);
+  std::vector<float> ZETA = std::vector<float>(kMaxTriangles);
+};
+
+struct SurfaceSums {
+  std::array<float, 3> SAV{}, SPF{}, SMV{};
+  float SMDOT = 0, SHD = 0, SED = 0, SHS = 0, SKS = 0, SSS = 0;
+};
+
+// Results of the final averaging that the E file reports.
+struct FinalMeans {
+  std::array<float, 3> vD{};
+  float pD = 0, TD = 0;
+  float KS = 0, pS = 0, TS = 0;
+  float CHI = 0, XI = 0;
+};
+
+// The console of the run: answers come from `input`, lines go to `output`.
+struct Console {
+  LineSource& input;
+  ConsoleOutput& output;
+};
+
+struct RunState {
+  explicit RunState(Console console_in) : console(console_in) {}
+  Console console;
+  Answers answers;
+  FileNames names;
+  std::string TEXTM1 = std::string(kHeadingLength, ' ');
+  std::string TEXTM2 = std::string(kHeadingLength, ' ');
+  GASDAT gas;
+  MeshStore mesh;
+  TriangleArrays tri;
+  SurfaceSums sums;
+  FinalMeans means;
+  OutputFile c_file, d_file, e_file;
+};
+
+}  // namespace kovral

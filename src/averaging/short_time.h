@@ -1,0 +1,27 @@
+// The balance-conforming short-time averaging of one triangle: in-plane
+// gradients, turbulent fluxes, the triangle's own mixed-out and reversible
+// states and its coefficients CHI, XI and ZETA.
+#pragma once
+
+#include "averaging/run_state.h"
+#include "averaging/triangle_mean.h"
+
+namespace kovral {
+
+// Working storage of the gradient matrix inversion, reused for every triangle.
+struct ShortTimeWork {
+  float matrix[9];  // column-major 3 by 3: e1, e2, N; replaced by its inverse
+  int pivots[3];
+  float work[3];
+  int status;
+};
+
+// Mixes triangle m out on its own, writes its result arrays and gives back
+// the values it adds to the scalar sums.
+TriangleFluxValues short_time_step(RunState& state, const TriangleMean& m, ShortTimeWork& work);
+
+// The node-mean state as the triangle's result (no mixing): the result
+// arrays get the node means, the scalar sums the node-mean values.
+TriangleFluxValues node_mean_result(TriangleArrays& tri, const TriangleMean& m);
+
+}  // namespace kovral
