@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace kovral {
@@ -35,6 +36,71 @@ std::string_view scientific(char (&buffer)[48], float value, int digits) {
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                               std::chars_format::scientific, digits - 1);
   return std::string_view(buffer, result.ptr - buffer);
+}
+
+
+// E15.7 by the general conversion, exact for every value.
+void append_e15_7_exact(std::string& out, float value) {
+  char buffer[48];
+  std::string_view digits = scientific(buffer, value, 8);
+  char* e = std::strchr(buffer, 'e');
+  *e = 'E';
+  append_right_aligned(out, digits, kRealColumns);
+}
+
+// The eight significant digits of |value|, correctly rounded, as an integer
+// from 10000000 to 99999999, with the decimal exponent of the first digit.
+// The scaled value is formed in double from the exact float and an exact
+// power of ten, so its error is far below the distance to the next rounding
+// boundary except for values within 1e-6 of a tie; for those, and outside
+// the range of exact powers of ten, it gives up (false).
+bool eight_digits(float value, std::uint32_t& digits, int& exponent) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  double x = std::fabs(static_cast<double>(value));
+  if (x == 0.0) {
+    digits = 0;
+    exponent = 0;
+    return true;
+  }
+  // Decimal exponent estimate from the binary exponent of the float.
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  int binary_exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+  if (binary_exponent == -127) return false;  // subnormal: the general conversion
+  int k = (binary_exponent * 78913) >> 18;    // floor(binary_exponent * log10(2))
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int shift = 7 - k;
+    double scaled;
+    if (shift >= 0 && shift <= 22) {
+      scaled = x * kPowers[shift];
+    } else if (shift < 0 && shift >= -22) {
+      scaled = x / kPowers[-shift];
+    } else {
+      return false;
+    }
+    if (scaled < 1e7) {
+      --k;
+      continue;
+    }
+    if (scaled >= 1e8) {
+      ++k;
+      continue;
+    }
+    std::uint64_t n = static_cast<std::uint64_t>(scaled);  // floor: scaled is positive
+    double fraction = scaled - static_cast<double>(n);
+    if (std::fabs(fraction - 0.5) < 1e-6) return false;
+    if (fraction > 0.5) ++n;
+    if (n == 100000000) {
+      n = 10000000;
+      ++k;
+    }
+    digits = static_cast<std::uint32_t>(n);
+    exponent = k;
+    return true;
+  }
+  return false;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -115,6 +181,38 @@ RealParts split_real(std::string_view text, bool letterless_exponent) {
   return parts;
 }
 
+// The common form of a real ("-1.25e+02", "300.0") that std::from_chars takes
+// as it stands: converted without a copy. Anything else: no result.
+std::optional<RealConversion> convert_plain_real(std::string_view token) {
+  std::size_t i = 0, n = token.size();
+  if (i < n && token[i] == '-') ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    char c = token[i];
+    if (is_digit(c)) {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < n) {
+    if (token[i] != 'e' && token[i] != 'E') return std::nullopt;
+    ++i;
+    if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    for (; i < n && is_digit(token[i]); ++i) ++exponent_digits;
+    if (exponent_digits == 0 || i != n) return std::nullopt;
+  }
+  float value = 0.0f;
+  auto result = std::from_chars(token.data(), token.data() + n, value, std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != token.data() + n || std::isinf(value)) return std::nullopt;
+  return RealConversion{NumberStatus::ok, value};
+}
+
 std::optional<float> non_finite_form(std::string_view text) {
   if (text == "NaN") return std::nanf("");
   if (text == "Infinity" || text == "+Infinity") return HUGE_VALF;
@@ -126,11 +224,28 @@ std::optional<float> non_finite_form(std::string_view text) {
 
 void append_e15_7(std::string& out, float value) {
   if (append_non_finite(out, value)) return;
-  char buffer[48];
-  std::string_view digits = scientific(buffer, value, 8);
-  char* e = std::strchr(buffer, 'e');
-  *e = 'E';
-  append_right_aligned(out, digits, kRealColumns);
+  std::uint32_t digits;
+  int exponent;
+  if (!eight_digits(value, digits, exponent)) {
+    append_e15_7_exact(out, value);
+    return;
+  }
+  char field[15];
+  std::memset(field, ' ', sizeof field);
+  char* p = field + 15;
+  int magnitude = exponent < 0 ? -exponent : exponent;
+  *--p = static_cast<char>('0' + magnitude % 10);
+  *--p = static_cast<char>('0' + magnitude / 10);
+  *--p = exponent < 0 ? '-' : '+';
+  *--p = 'E';
+  for (int i = 0; i < 7; ++i) {
+    *--p = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  *--p = '.';
+  *--p = static_cast<char>('0' + digits);
+  if (value < 0.0f) *--p = '-';
+  out.append(field, sizeof field);
 }
 
 void append_free_real(std::string& out, float value) {
@@ -182,6 +297,7 @@ RealConversion convert_field_real(std::string_view blank_free) {
 }
 
 RealConversion convert_free_real(std::string_view token) {
+  if (std::optional<RealConversion> direct = convert_plain_real(token)) return *direct;
   RealParts parts = split_real(token, false);
   if (!parts.ok) return {NumberStatus::malformed, 0.0f};
   return to_float(parts);
