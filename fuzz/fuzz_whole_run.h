@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,11 +16,21 @@
 
 namespace kovral_fuzz {
 
+inline char* private_folder() {
+  static char pattern[] = "/tmp/kovral-fuzz-XXXXXX";
+  return pattern;
+}
+
+inline void remove_private_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(private_folder(), ignored);
+}
+
 inline void enter_private_folder() {
   static bool entered = false;
   if (entered) return;
-  char pattern[] = "/tmp/kovral-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  if (mkdtemp(private_folder()) == nullptr || chdir(private_folder()) != 0) std::abort();
+  std::atexit(remove_private_folder);
   entered = true;
 }
 

@@ -174,14 +174,26 @@ class FreeReader {
       return;
     }
     std::size_t copies = std::max<std::size_t>(repeat, 1);
-    FreeItem& item = items_[next_];
-    if (item.kind == FreeItem::Kind::text) {
-      std::string text = (line_[pos_] == '\'' || line_[pos_] == '"') ? quoted_text() : std::string(plain_token());
-      for (std::size_t k = 0; k < copies && next_ < items_.size(); ++k) assign_text(items_[next_++], text);
-      return;
+    // The value is taken once and given to each of its copies by that
+    // variable's own type.
+    const bool quoted = line_[pos_] == '\'' || line_[pos_] == '"';
+    std::string quoted_value;
+    std::string_view token;
+    if (quoted) {
+      quoted_value = quoted_text();
+    } else {
+      token = plain_token();
     }
-    std::string_view token = plain_token();
-    for (std::size_t k = 0; k < copies && next_ < items_.size(); ++k) assign_number(items_[next_++], token);
+    for (std::size_t k = 0; k < copies && next_ < items_.size(); ++k) {
+      FreeItem& item = items_[next_++];
+      if (item.kind == FreeItem::Kind::text) {
+        assign_text(item, quoted ? quoted_value : std::string(token));
+      } else if (quoted) {
+        fail_syntax(quoted_value);  // a quoted text is no number
+      } else {
+        assign_number(item, token);
+      }
+    }
   }
 
   void assign_text(FreeItem& item, const std::string& text) {
