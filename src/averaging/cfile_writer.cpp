@@ -13,8 +13,8 @@ namespace {
 enum Result { rUD, rVD, rWD, rPD, rTD, rKS, rPS, rTS, rCHI, rXI, rZETA, kResults };
 
 struct NodeAccumulators {
-  std::vector<float> sums = std::vector<float>(static_cast<std::size_t>(kResults) * kMaxNodes);
-  std::vector<std::int32_t> NTRN = std::vector<std::int32_t>(kMaxNodes);
+  FixedArray<float> sums{static_cast<std::size_t>(kResults) * kMaxNodes};
+  FixedArray<std::int32_t> NTRN{kMaxNodes};
 };
 
 // Plain running sums over the triangles at each node, in triangle order.

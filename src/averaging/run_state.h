@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "averaging/fixed_array.h"
 #include "averaging/line_source.h"
 #include "averaging/output_file.h"
 
@@ -58,34 +58,34 @@ struct GASDAT {
 // 1-based in the files and 0-based as indices here.
 struct MeshStore {
   std::int32_t NKNOT = 0, NQUAD = 0, NTRIA = 0, NI = 0, NJ = 0;
-  std::vector<float> XYZ = std::vector<float>(3 * kMaxNodes);
-  std::vector<float> UVW = std::vector<float>(3 * kMaxNodes);
-  std::vector<float> PN = std::vector<float>(kMaxNodes);
-  std::vector<float> TN = std::vector<float>(kMaxNodes);
-  std::vector<float> ETAT = std::vector<float>(kMaxNodes);
-  std::vector<float> TKE = std::vector<float>(kMaxNodes);
-  std::vector<std::int32_t> IQUAD = std::vector<std::int32_t>(4 * kMaxQuads);
-  std::vector<std::int32_t> ITRI = std::vector<std::int32_t>(3 * kMaxTriangles);
+  FixedArray<float> XYZ{static_cast<std::size_t>(3 * kMaxNodes)};
+  FixedArray<float> UVW{static_cast<std::size_t>(3 * kMaxNodes)};
+  FixedArray<float> PN{static_cast<std::size_t>(kMaxNodes)};
+  FixedArray<float> TN{static_cast<std::size_t>(kMaxNodes)};
+  FixedArray<float> ETAT{static_cast<std::size_t>(kMaxNodes)};
+  FixedArray<float> TKE{static_cast<std::size_t>(kMaxNodes)};
+  FixedArray<std::int32_t> IQUAD{static_cast<std::size_t>(4 * kMaxQuads)};
+  FixedArray<std::int32_t> ITRI{static_cast<std::size_t>(3 * kMaxTriangles)};
   // Structured input: ten values per grid point (x, y, z, u, v, w, p, T,
   // ETAT, TKE), point (I, J) at index (J-1)*IX + (I-1).
-  std::vector<float> GRID = std::vector<float>(10 * IX * JX);
+  FixedArray<float> GRID{static_cast<std::size_t>(10 * IX * JX)};
 };
 
 // Per-triangle mean state and result state.
 struct TriangleArrays {
-  std::vector<float> RHO = std::vector<float>(kMaxTriangles);
-  std::vector<float> UVWM = std::vector<float>(3 * kMaxTriangles);
-  std::vector<float> PM = std::vector<float>(kMaxTriangles);
-  std::vector<float> TM = std::vector<float>(kMaxTriangles);
-  std::vector<float> UVWD = std::vector<float>(3 * kMaxTriangles);
-  std::vector<float> PD = std::vector<float>(kMaxTriangles);
-  std::vector<float> TD = std::vector<float>(kMaxTriangles);
-  std::vector<float> KS = std::vector<float>(kMaxTriangles);
-  std::vector<float> PS = std::vector<float>(kMaxTriangles);
-  std::vector<float> TS = std::vector<float>(kMaxTriangles);
-  std::vector<float> CHI = std::vector<float>(kMaxTriangles);
-  std::vector<float> XI = std::vector<float>(kMaxTriangles);
-  std::vector<float> ZETA = std::vector<float>(kMaxTriangles);
+  FixedArray<float> RHO{static_cast<std::size_t>(kMaxTriangles)};
+  FixedArray<float> UVWM{static_cast<std::size_t>(3 * kMaxTriangles)};
+  FixedArray<float> PM{static_cast<std::size_t>(kMaxTriangles)};
+  FixedArray<float> TM{static_cast<std::size_t>(kMaxTriangles)};
+  FixedArray<float> UVWD{static_cast<std::size_t>(3 * kMaxTriangles)};
+  FixedArray<float> PD{static_cast<std::size_t>(kMaxTriangles)};
+  FixedArray<float> TD{static_cast<std::size_t>(kMaxTriangles)};
+  FixedArray<float> KS{static_cast<std::size_t>(kMaxTriangles)};
+  FixedArray<float> PS{static_cast<std::size_t>(kMaxTriangles)};
+  FixedArray<float> TS{static_cast<std::size_t>(kMaxTriangles)};
+  FixedArray<float> CHI{static_cast<std::size_t>(kMaxTriangles)};
+  FixedArray<float> XI{static_cast<std::size_t>(kMaxTriangles)};
+  FixedArray<float> ZETA{static_cast<std::size_t>(kMaxTriangles)};
 };
 
 struct SurfaceSums {

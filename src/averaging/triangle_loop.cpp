@@ -12,11 +12,11 @@
 namespace kovral {
 namespace {
 
-float node_mean(const std::vector<float>& values, const TriangleMean& m) {
+float node_mean(const FixedArray<float>& values, const TriangleMean& m) {
   return ((values[m.nA] + values[m.nB]) + values[m.nC]) / 3.0f;
 }
 
-float node_mean3(const std::vector<float>& values, const TriangleMean& m, int i) {
+float node_mean3(const FixedArray<float>& values, const TriangleMean& m, int i) {
   return ((values[3 * m.nA + i] + values[3 * m.nB + i]) + values[3 * m.nC + i]) / 3.0f;
 }
 
