@@ -1,0 +1,407 @@
+// The console dialogue and the file names: the names derived from the typed
+// one, and the built program run with its answers on standard input, its
+// console output, stop texts, failure messages and exit statuses compared
+// byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "averaging/dialogue.h"
+#include "program_run.h"
+
+namespace {
+
+using kovral_test::read_bytes;
+using kovral_test::RunResult;
+using kovral_test::ScratchDir;
+using kovral_test::write_bytes;
+
+std::string pad(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// File names
+
+TEST(FileNames, DerivedFromTheLastFullStop) {
+  struct Case {
+    const char* typed;
+    std::optional<std::array<const char*, 4>> names;  // B, C, D, E
+  };
+  const Case cases[] = {
+      {"caseB.plt", {{"caseB.plt", "caseC.plt", "caseD.dat", "caseE.dat"}}},
+      {"caseD.dat", {{"caseB.plt", "caseC.plt", "caseD.dat", "caseE.dat"}}},
+      {"run7.txt", {{"runB.plt", "runC.plt", "runD.dat", "runE.dat"}}},
+      {"x.dat", {{"B.plt", "C.plt", "D.dat", "E.dat"}}},
+      {"a.b.c", {{"a.B.plt", "a.C.plt", "a.D.dat", "a.E.dat"}}},
+      {"a.b", {{"B.plt", "C.plt", "D.dat", "E.dat"}}},
+      {"my case.dat", {{"my casB.plt", "my casC.plt", "my casD.dat", "my casE.dat"}}},
+      // Characters after position K+3 stay as typed.
+      {"ab.cdefgh", {{"aB.pltfgh", "aC.pltfgh", "aD.datfgh", "aE.datfgh"}}},
+      // Full stop at position 17: the names fill all 20 characters.
+      {"abcdefghijklmnop.q", {{"abcdefghijklmnoB.plt", "abcdefghijklmnoC.plt", "abcdefghijklmnoD.dat",
+                               "abcdefghijklmnoE.dat"}}},
+      // Over 20 characters: cut to 20 first, so the full stop at 21 no longer counts.
+      {"abc.defghijklmnopqrs.t", {{"abB.pltghijklmnopqrs", "abC.pltghijklmnopqrs", "abD.datghijklmnopqrs",
+                                   "abE.datghijklmnopqrs"}}},
+      {"abcdefghijklmn.datXYZW", {{"abcdefghijklmB.pltXY", "abcdefghijklmC.pltXY", "abcdefghijklmD.datXY",
+                                   "abcdefghijklmE.datXY"}}},
+      // Refused: no full stop, full stop first, full stop after position 17, empty.
+      {"caseB", std::nullopt},
+      {".dat", std::nullopt},
+      {"abcdefghijklmnopq.r", std::nullopt},
+      {"abcdefghijklmnopqrstu.dat", std::nullopt},
+      {"", std::nullopt},
+      {"                    ", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<kovral::FileNames> names = kovral::derive_file_names(pad(c.typed, 20).substr(0, 20));
+    std::optional<kovral::FileNames> from_raw = kovral::derive_file_names(c.typed);
+    if (!c.names) {
+      EXPECT_FALSE(names.has_value()) << c.typed;
+      EXPECT_FALSE(from_raw.has_value()) << c.typed;
+      continue;
+    }
+    ASSERT_TRUE(names.has_value()) << c.typed;
+    ASSERT_TRUE(from_raw.has_value()) << c.typed;
+    const auto& expected = *c.names;
+    for (const kovral::FileNames& n : {*names, *from_raw}) {
+      EXPECT_EQ(n.b, pad(expected[0], 20)) << c.typed;
+      EXPECT_EQ(n.c, pad(expected[1], 20)) << c.typed;
+      EXPECT_EQ(n.d, pad(expected[2], 20)) << c.typed;
+      EXPECT_EQ(n.e, pad(expected[3], 20)) << c.typed;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The dialogue of the built program
+
+// Console lines as the program writes them: one blank before each, CR LF after.
+std::string console(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const std::string& line : lines) out += " " + line + "\r\n";
+  return out;
+}
+
+const std::string kBanner = console({"Programm KOVRAL", "Quereinstieg ueber Datei \"D\" ja/nein?",
+                                     "Fuer ja 1, fuer nein 0 eingeben!"});
+const std::string kCylinder = console({"Zylinderkoordinaten ja/nein?", "Fuer ja 1, fuer nein 0 eingeben!"});
+const std::string kAskB = console({"Datei \"B\" angeben!"});
+const std::string kAskD = console({"Datei \"D\" angeben!"});
+const std::string kLayout =
+    console({"Format der \"B\"-Datei angeben!", "0 fuer quadrilaterale Elemente   strukturiert",
+             "1 fuer quadrilaterale Elemente unstrukturiert", "2 fuer trilaterale    Elemente unstrukturiert"});
+const std::string kShortTime =
+    console({"Bilanzgerechte Kurzzeitmittelung ja/nein?", "Fuer ja 1, fuer nein 0 eingeben!"});
+const std::string kBPath = kBanner + kCylinder + kAskB + kLayout + kShortTime;
+const std::string kDPath = kBanner + kCylinder + kAskD;
+const std::string kRefused = console({"Der letzte Punkt des Dateinamens muss an Stelle 2 bis 17 stehen!"});
+const std::string kWait = console({"Zum Beenden Taste druecken!"});
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  if (start != text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// The message of a fatal failure: "kovral: <words> (<number>), unit <u>, ..."
+// with the part after the unit given; a second line only where expected.
+// `unit` is checked when given (the files' units; the console has its own).
+void expect_failure_message(const std::string& err, int number, std::optional<int> unit,
+                            const std::string& after_unit, const std::string& second_line_start,
+                            const std::string& context) {
+  std::vector<std::string> lines = split_lines(err);
+  ASSERT_FALSE(lines.empty()) << context;
+  ASSERT_EQ(err.substr(err.size() - 2), "\r\n") << context;
+  const std::string& first = lines[0];
+  EXPECT_EQ(first.rfind("kovral: ", 0), 0u) << context << ": " << first;
+  const std::string number_part = " (" + std::to_string(number) + "), unit ";
+  std::size_t at = first.find(number_part);
+  ASSERT_NE(at, std::string::npos) << context << ": " << first;
+  std::string unit_and_rest = first.substr(at + number_part.size());
+  std::size_t comma = unit_and_rest.find(", ");
+  ASSERT_NE(comma, std::string::npos) << context << ": " << first;
+  EXPECT_TRUE(std::all_of(unit_and_rest.begin(), unit_and_rest.begin() + comma,
+                          [](char c) { return c >= '0' && c <= '9'; }) &&
+              comma > 0)
+      << context << ": " << first;
+  if (unit) {
+    EXPECT_EQ(unit_and_rest.substr(0, comma), std::to_string(*unit)) << context << ": " << first;
+  }
+  EXPECT_EQ(unit_and_rest.substr(comma + 2), after_unit) << context;
+  if (second_line_start.empty()) {
+    EXPECT_LE(lines.size(), 2u) << context << ": " << err;
+    if (lines.size() == 2) {
+      EXPECT_EQ(lines[1].rfind("  ", 0), 0u) << context << ": " << err;
+    }
+  } else {
+    ASSERT_EQ(lines.size(), 2u) << context << ": " << err;
+    EXPECT_EQ(lines[1].rfind(second_line_start, 0), 0u) << context << ": " << lines[1];
+  }
+}
+
+// A B file of layout 2 without the short-time columns: three nodes, one
+// triangle in the plane x = 0, flow along +x through it.
+const std::string kHeading1 = pad("Dreieck in der Ebene x = 0", 40);
+const std::string kHeading2 = pad("Durchstroemung in x-Richtung", 40);
+
+std::string triangle_bfile() {
+  auto field = [](const char* text) { return std::string(15 - std::string(text).size(), ' ') + text; };
+  std::string f;
+  auto line = [&f](const std::string& text) { f += text + "\r\n"; };
+  line("TITLE = \"Dreieck\"");
+  line("VARIABLES = \"X\" \"Y\" \"Z\" \"U\" \"V\" \"W\" \"P\" \"T\"");
+  line("TEXT");
+  line(pad("TEXT T=\"Ueberschrift 1", 23) + kHeading1 + "\"");
+  line(pad("TEXT T=\"Ueberschrift 2", 23) + kHeading2 + "\"");
+  line(pad("TEXT T=\"RGAS", 38) + field("2.8700000E+02") + "\"");
+  line(pad("TEXT T=\"CPPOL", 38) + field("1.0040000E+03") + field("0.0000000E+00") + field("0.0000000E+00") +
+       field("0.0000000E+00") + field("0.0000000E+00") + "\"");
+  line(pad("TEXT T=\"PSTD TSTD HSTD SSTD", 38) + field("1.0132500E+05") + field("2.8815000E+02") +
+       field("0.0000000E+00") + field("0.0000000E+00") + "\"");
+  line("ZONE F=FEPOINT ET=TRIANGLE N=    3 E=    1");
+  line("0.0 0.0 0.0 100.0 0.0 0.0 1.0E+05 300.0");
+  line("0.0 1.0 0.0 100.0 0.0 0.0 1.0E+05 300.0");
+  line("0.0 0.0 1.0 100.0 0.0 0.0 1.0E+05 300.0");
+  line("1 2 3");
+  return f;
+}
+
+const std::string kBFileEcho = console({"TEXTM1: " + kHeading1, "TEXTM2: " + kHeading2}) +
+                               " NKNOT,NTRIA:            3           1\r\n";
+
+class Dialogue : public ::testing::Test {
+ protected:
+  RunResult run(const std::string& answers) { return kovral_test::run_program_in(dir_.path(), answers); }
+
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void put(const std::string& name, const std::string& bytes) { write_bytes(dir_ / name, bytes); }
+  std::string get(const std::string& name) const { return read_bytes(dir_ / name); }
+
+  // Lines after the dialogue and the B file echo up to the wait: n "HD"
+  // lines (n at least 1), then one "HS" line.
+  static void expect_iteration_lines(const std::string& middle) {
+    std::vector<std::string> lines = split_lines(middle);
+    ASSERT_GE(lines.size(), 2u) << middle;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, 4), " HD ") << lines[i];
+    EXPECT_EQ(lines.back().substr(0, 4), " HS ") << lines.back();
+  }
+
+  ScratchDir dir_;
+};
+
+// An answer outside its values stops the run at once with the question's
+// stop text, exit status 1, and no file.
+TEST_F(Dialogue, AnswerOutsideItsValuesStopsWithTheQuestionsName) {
+  struct Case {
+    const char* answers;
+    std::string out;
+    const char* stop;
+  };
+  const Case cases[] = {
+      {"2\n", kBanner, "IQUE"},
+      {"-1\n", kBanner, "IQUE"},
+      {"\n\n2\n", kBanner, "IQUE"},     // empty lines are passed over
+      {"  \t \n2 0\n", kBanner, "IQUE"},
+      {"2\r\n", kBanner, "IQUE"},
+      {"/\n", kBanner, "IQUE"},         // no value: outside the values
+      {",\n", kBanner, "IQUE"},
+      {"0\n2\n", kBanner + kCylinder, "IZYL"},
+      {"1\n/\n", kBanner + kCylinder, "IZYL"},
+      // "1 0": IQUE is 1 and the 0 is dropped; IZYL comes from the next line.
+      {"1 0\n2\n", kBanner + kCylinder, "IZYL"},
+      {"0\n0\ncaseB.plt\n3\n", kBanner + kCylinder + kAskB + kLayout, "ITYP"},
+      // The rest of the name's line is dropped as well.
+      {"0\n0\ncaseB.plt 1\n3\n1\n", kBanner + kCylinder + kAskB + kLayout, "ITYP"},
+      {"0\n0\ncaseB.plt\n,\n", kBanner + kCylinder + kAskB + kLayout, "ITYP"},
+      {"0\n0\ncaseB.plt\n2\n2\n", kBPath, "IKZM"},
+      {"0 1\n0\ncaseB.plt\n2 1\n-1\n", kBPath, "IKZM"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(c.answers);
+    EXPECT_EQ(r.out, c.out) << c.answers;
+    EXPECT_EQ(r.err, std::string(c.stop) + "\r\n") << c.answers;
+    EXPECT_EQ(r.status, 1) << c.answers;
+    EXPECT_TRUE(files().empty()) << c.answers;
+  }
+}
+
+// A name whose last full stop is not at a position from 2 to 17 is refused
+// right after it is read, before any further question, and no file is made.
+TEST_F(Dialogue, RefusedNameStopsBeforeTheNextQuestion) {
+  const std::string input_file = "TITLE\r\n";
+  put("noname", input_file);
+  struct Case {
+    const char* answers;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"0\n0\nnoname\n2\n0\n", kBanner + kCylinder + kAskB},
+      {"0\n0\n.dat\n2\n0\n", kBanner + kCylinder + kAskB},
+      {"0\n0\nabcdefghijklmnopq.r\n2\n0\n", kBanner + kCylinder + kAskB},
+      {"0\n0\nabcdefghijklmnopqrst.dat\n2\n0\n", kBanner + kCylinder + kAskB},
+      {"0\n0\n/\n2\n0\n", kBanner + kCylinder + kAskB},
+      {"0\n0\n,\n2\n0\n", kBanner + kCylinder + kAskB},
+      {"0\n0\n''\n2\n0\n", kBanner + kCylinder + kAskB},
+      {"1\n0\nnoname\n", kBanner + kCylinder + kAskD},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(c.answers);
+    EXPECT_EQ(r.out, c.out + kRefused) << c.answers;
+    EXPECT_EQ(r.err, "DATEI\r\n") << c.answers;
+    EXPECT_EQ(r.status, 1) << c.answers;
+    EXPECT_EQ(files(), std::vector<std::string>{"noname"}) << c.answers;
+    EXPECT_EQ(get("noname"), input_file) << c.answers;
+  }
+}
+
+// An answer that is no integer (59), an integer beyond 32 bits (64) and a
+// console input that ends before an answer (24) end the run with a message
+// on standard error and the failure number as exit status.
+TEST_F(Dialogue, MalformedAnswerOrEndOfInputIsAFatalFailure) {
+  struct Case {
+    const char* answers;
+    std::string out;
+    int number;
+    const char* second_line;  // "" when the message need not name a line
+  };
+  const Case cases[] = {
+      {"x\n", kBanner, 59, "  line 1,"},
+      {"0\n\n1.5\n", kBanner + kCylinder, 59, "  line 3,"},
+      {"0\n0\ncaseB.plt\n2.\n", kBanner + kCylinder + kAskB + kLayout, 59, "  line 4,"},
+      {"0\n0\ncaseB.plt\n2\n1E0\n", kBPath, 59, "  line 5,"},
+      {"99999999999\n", kBanner, 64, "  line 1,"},
+      {"0\n-2147483649\n", kBanner + kCylinder, 64, "  line 2,"},
+      {"", kBanner, 24, ""},
+      {"\n\n", kBanner, 24, ""},
+      {"0\n", kBanner + kCylinder, 24, ""},
+      {"0\n0\n", kBanner + kCylinder + kAskB, 24, ""},
+      {"0\n0\n\n  \n", kBanner + kCylinder + kAskB, 24, ""},
+      {"0\n0\ncaseB.plt\n", kBanner + kCylinder + kAskB + kLayout, 24, ""},
+      {"0\n0\ncaseB.plt\n2\n", kBPath, 24, ""},
+      {"1\n1\n", kDPath, 24, ""},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(c.answers);
+    EXPECT_EQ(r.out, c.out) << c.answers;
+    EXPECT_EQ(r.status, c.number) << c.answers;
+    expect_failure_message(r.err, c.number, std::nullopt, "console input", c.second_line, c.answers);
+    EXPECT_TRUE(files().empty()) << c.answers;
+  }
+}
+
+// The file opened for input is the derived B or D file name, never the typed
+// text; a missing one is failure 29 naming unit 8 and the file.
+TEST_F(Dialogue, OpensTheDerivedInputFileName) {
+  struct Case {
+    const char* answers;
+    std::string out;
+    const char* opened;
+  };
+  auto expect_missing = [this](const Case& c) {
+    RunResult r = run(c.answers);
+    EXPECT_EQ(r.out, c.out) << c.answers;
+    EXPECT_EQ(r.status, 29) << c.answers;
+    expect_failure_message(r.err, 29, 8, std::string("file ") + c.opened, "", c.answers);
+    EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
+  };
+  const std::string typed_file = "not to be read\r\n";
+
+  put("caseD.dat", typed_file);
+  const Case b_path[] = {
+      {"0\n0\ncaseD.dat\n2\n0\n", kBPath, "caseB.plt"},
+      {"0\n0\nabc.defghijklmnopqrs.t\n2\n0\n", kBPath, "abB.pltghijklmnopqrs"},
+      {"0\n0\n'my case.dat'\n2\n0\n", kBPath, "my casB.plt"},
+      {"0\n1\n\"run 7.txt\", 5\n1\n1\n", kBPath, "run B.plt"},
+      {"1\n0\n  run7.txt/\n", kDPath, "runD.dat"},
+  };
+  for (const Case& c : b_path) {
+    expect_missing(c);
+    EXPECT_EQ(files(), std::vector<std::string>{"caseD.dat"}) << c.answers;
+    EXPECT_EQ(get("caseD.dat"), typed_file);
+  }
+
+  std::filesystem::remove(dir_ / "caseD.dat");
+  put("caseX.txt", typed_file);
+  const Case d_path[] = {
+      {"1\n0\ncaseX.txt\n", kDPath, "caseD.dat"},
+      {"1\n1\ncaseB.plt\n", kDPath, "caseD.dat"},
+  };
+  for (const Case& c : d_path) {
+    expect_missing(c);
+    EXPECT_EQ(files(), std::vector<std::string>{"caseX.txt"}) << c.answers;
+  }
+}
+
+// A whole run from a B file and then from the D file that it wrote: the
+// dialogue, the echo of the B file, the iteration lines and the final wait.
+TEST_F(Dialogue, WholeRunsOfBothPathsEndAfterTheFinalWait) {
+  put("caseB.plt", triangle_bfile());
+
+  // The final wait takes any one line, an empty one included.
+  for (const char* last_line : {"\n", "x y / 'z\n"}) {
+    RunResult r = run(std::string("0\n0\ncaseB.plt\n2\n0\n") + last_line);
+    ASSERT_EQ(r.out.substr(0, kBPath.size() + kBFileEcho.size()), kBPath + kBFileEcho) << r.out;
+    ASSERT_GE(r.out.size(), kBPath.size() + kBFileEcho.size() + kWait.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - kWait.size()), kWait);
+    expect_iteration_lines(r.out.substr(kBPath.size() + kBFileEcho.size(),
+                                        r.out.size() - kBPath.size() - kBFileEcho.size() - kWait.size()));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0) << last_line;
+    EXPECT_EQ(files(), (std::vector<std::string>{"caseB.plt", "caseD.dat", "caseE.dat"}));
+    EXPECT_EQ(get("caseB.plt"), triangle_bfile());
+  }
+  const std::string d_file = get("caseD.dat");
+  ASSERT_FALSE(d_file.empty());
+  EXPECT_EQ(d_file.substr(d_file.size() - 2), "\r\n");
+
+  // From the D file: the typed name caseB.plt leads to caseD.dat, and only
+  // the E file is written.
+  std::filesystem::remove(dir_ / "caseE.dat");
+  RunResult r = run("1\n0\ncaseB.plt\n\n");
+  ASSERT_EQ(r.out.substr(0, kDPath.size()), kDPath) << r.out;
+  ASSERT_GE(r.out.size(), kDPath.size() + kWait.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - kWait.size()), kWait);
+  expect_iteration_lines(r.out.substr(kDPath.size(), r.out.size() - kDPath.size() - kWait.size()));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(files(), (std::vector<std::string>{"caseB.plt", "caseD.dat", "caseE.dat"}));
+  EXPECT_EQ(get("caseD.dat"), d_file);
+}
+
+// A console input that ends at the final wait is an end-of-file failure;
+// the files written before it are complete.
+TEST_F(Dialogue, EndOfInputAtTheFinalWait) {
+  put("caseB.plt", triangle_bfile());
+  RunResult complete = run("0\n0\ncaseB.plt\n2\n0\n\n");
+  ASSERT_EQ(complete.status, 0) << complete.err;
+  const std::string d_file = get("caseD.dat"), e_file = get("caseE.dat");
+
+  RunResult r = run("0\n0\ncaseB.plt\n2\n0\n");
+  EXPECT_EQ(r.out, complete.out);
+  EXPECT_EQ(r.status, 24);
+  expect_failure_message(r.err, 24, std::nullopt, "console input", "", "final wait");
+  EXPECT_EQ(get("caseD.dat"), d_file);
+  EXPECT_EQ(get("caseE.dat"), e_file);
+  EXPECT_EQ(e_file.substr(e_file.size() - 2), "\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Number forms: the free-format real and integer items, E15.7, I5, and the
+// conversion of a numeric text to single precision.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "averaging/number_forms.h"
+
+namespace {
+
+using kovral::NumberStatus;
+
+std::string free_real(float value) {
+  std::string out;
+  kovral::append_free_real(out, value);
+  return out;
+}
+
+std::string e15_7(float value) {
+  std::string out;
+  kovral::append_e15_7(out, value);
+  return out;
+}
+
+std::string int_in(std::int32_t value, int width) {
+  std::string out;
+  kovral::append_int(out, value, width);
+  return out;
+}
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+TEST(FreeRealForm, FixedPointFromPointOneToBelowTenMillionElseScientific) {
+  struct Case {
+    float value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1.0f, "   1.000000    "},
+      {0.5f, "  0.5000000    "},
+      {0.1f, "  0.1000000    "},
+      {287.0f, "   287.0000    "},
+      {300000.0f, "   300000.0    "},
+      {1234567.0f, "   1234567.    "},
+      {9999999.0f, "   9999999.    "},
+      // 9999999.5 has no float of its own: the nearest float is 1.0E+07.
+      {9999999.5f, "  1.0000000E+07"},
+      {12345678.0f, "  1.2345678E+07"},
+      {999999.9375f, "   999999.9    "},
+      // 299.99997 rounds to seven digits as 300.0000: the carry runs through
+      // every digit.
+      {299.999969482421875f, "   300.0000    "},
+      // The float just below 0.1 stays below it after rounding: E form.
+      {0.0999999940395355224609375f, "  9.9999994E-02"},
+      // 0.01 is stored as 9.99999977648258209e-3; the stored value is rounded.
+      {0.01f, "  9.9999998E-03"},
+      {-287.0f, "  -287.0000    "},
+      {-0.5f, " -0.5000000    "},
+      {-9999999.0f, "  -9999999.    "},
+      {-12345678.0f, " -1.2345678E+07"},
+      {0.0f, "  0.0000000E+00"},
+      {-0.0f, "  0.0000000E+00"},
+      {std::nanf(""), "            NaN"},
+      {kInf, "       Infinity"},
+      {-kInf, "      -Infinity"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(free_real(c.value), c.expected) << "value " << c.value;
+  }
+}
+
+TEST(E15_7Form, EightSignificantDigitsRightAlignedInFifteenColumns) {
+  struct Case {
+    float value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {287.0f, "  2.8700000E+02"},
+      {-1.0f, " -1.0000000E+00"},
+      {-0.5f, " -5.0000000E-01"},
+      {0.0f, "  0.0000000E+00"},
+      {-0.0f, "  0.0000000E+00"},
+      {1.0f, "  1.0000000E+00"},
+      {101325.0f, "  1.0132500E+05"},
+      {0.01f, "  9.9999998E-03"},
+      {12345678.0f, "  1.2345678E+07"},
+      // The float nearest 99999.996 is 99999.9921875: no carry.
+      {99999.996f, "  9.9999992E+04"},
+      // 999999995904 is a float; its rounding to eight digits carries into
+      // the next power of ten.
+      {999999995904.0f, "  1.0000000E+12"},
+      // 1.0E-06 is stored as 9.99999997475e-07, below the power of ten: the
+      // rounding carries into the exponent.
+      {1.0e-6f, "  1.0000000E-06"},
+      {std::numeric_limits<float>::max(), "  3.4028235E+38"},
+      {-std::numeric_limits<float>::max(), " -3.4028235E+38"},
+      {std::numeric_limits<float>::min(), "  1.1754944E-38"},
+      {std::nanf(""), "            NaN"},
+      {kInf, "       Infinity"},
+      {-kInf, "      -Infinity"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(e15_7(c.value), c.expected) << "value " << c.value;
+  }
+}
+
+// The eight digits of E15.7 are the value's correctly rounded digits, for
+// values all over the range of normal floats. Exact ties (the implementer's
+// choice) are left out.
+TEST(E15_7Form, AgreesWithCorrectlyRoundedDigitsOverTheWholeRange) {
+  std::mt19937 random(20240611u);
+  int checked = 0;
+  for (int n = 0; n < 200000; ++n) {
+    std::uint32_t bits = random();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isnormal(value)) continue;
+    // Exact decimal expansion: a tie when everything after the eighth digit is 5000...
+    char exact[160];
+    auto end = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::scientific, 120).ptr;
+    std::string digits;
+    for (char* p = exact; p < end && *p != 'e'; ++p)
+      if (*p >= '0' && *p <= '9') digits.push_back(*p);
+    ASSERT_GT(digits.size(), 9u);
+    if (digits[8] == '5' && digits.find_first_not_of('0', 9) == std::string::npos) continue;
+    char buffer[48];
+    auto stop = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 7).ptr;
+    std::string expected(buffer, stop);
+    expected[expected.find('e')] = 'E';
+    expected.insert(0, 15 - expected.size(), ' ');
+    ASSERT_EQ(e15_7(value), expected) << "bits 0x" << std::hex << bits;
+    ++checked;
+  }
+  EXPECT_GT(checked, 150000);
+}
+
+TEST(IntegerForms, I5AndTheTwelveColumnsOfAFreeFormatLine) {
+  struct Case {
+    std::int32_t value;
+    int width;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {20000, 5, "20000"},
+      {40000, 5, "40000"},
+      {99999, 5, "99999"},
+      {100000, 5, "*****"},
+      {123456, 5, "*****"},
+      {0, 5, "    0"},
+      {7, 5, "    7"},
+      {-1234, 5, "-1234"},
+      {-12345, 5, "*****"},
+      {std::numeric_limits<std::int32_t>::min(), 5, "*****"},
+      {1001, 12, "        1001"},
+      {17, 12, "          17"},
+      {-17, 12, "         -17"},
+      {0, 12, "           0"},
+      {std::numeric_limits<std::int32_t>::max(), 12, "  2147483647"},
+      {std::numeric_limits<std::int32_t>::min(), 12, " -2147483648"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(int_in(c.value, c.width), c.expected) << "value " << c.value << " width " << c.width;
+  }
+}
+
+// Decimals next to the midpoint between two floats, with more digits than a
+// double holds: converting through double lands on the midpoint, and its tie
+// rule then picks the wrong float. Both conversions must round straight to
+// single precision.
+TEST(RealConversion, RoundsStraightToSinglePrecision) {
+  const char* texts[] = {
+      "1.0000000596046448",      // just above the midpoint of 1 and 1+2^-23
+      "1.0000001788139343",      // just below the midpoint of 1+2^-23 and 1+2^-22
+      "1.00000005960464478E0",   // the first one with an exponent
+      "16777217.000000001",      // just above the midpoint of 2^24 and 2^24+2
+      "0.1", "287.0", "3.4028235E38", "-2.5E-3", "123456789",
+  };
+  for (const char* text : texts) {
+    float expected = 0.0f;
+    std::from_chars(text, text + std::strlen(text), expected);
+    kovral::RealConversion field = kovral::convert_field_real(text);
+    kovral::RealConversion free = kovral::convert_free_real(text);
+    ASSERT_EQ(field.status, NumberStatus::ok) << text;
+    ASSERT_EQ(free.status, NumberStatus::ok) << text;
+    EXPECT_EQ(field.value, expected) << text;
+    EXPECT_EQ(free.value, expected) << text;
+  }
+  // The two double-rounding cases, spelled out.
+  EXPECT_EQ(kovral::convert_free_real("1.0000000596046448").value, std::nextafter(1.0f, 2.0f));
+  EXPECT_EQ(kovral::convert_free_real("1.0000001788139343").value, std::nextafter(1.0f, 2.0f));
+  EXPECT_EQ(kovral::convert_field_real("16777217.000000001").value, 16777218.0f);
+}
+
+TEST(RealConversion, ExponentFormsOfTheTwoGrammars) {
+  // A signed exponent without a letter belongs to a fixed field only.
+  EXPECT_EQ(kovral::convert_field_real("2.87+2").value, 287.0f);
+  EXPECT_EQ(kovral::convert_field_real("2.87-2").value, 0.0287f);
+  EXPECT_EQ(kovral::convert_free_real("2.87+2").status, NumberStatus::malformed);
+  for (const char* text : {"2.87E2", "2.87e+2", "2.87D2", "2.87d+02", "287", "287.", "+287.0"}) {
+    EXPECT_EQ(kovral::convert_free_real(text).value, 287.0f) << text;
+    EXPECT_EQ(kovral::convert_field_real(text).value, 287.0f) << text;
+  }
+  EXPECT_EQ(kovral::convert_free_real("1E39").status, NumberStatus::out_of_range);
+  EXPECT_EQ(kovral::convert_field_real("-1E39").status, NumberStatus::out_of_range);
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+// Text records: the free-format line, the written record layout, the line read
+// by a record layout (TRn, Aw, I5, E15.0) and the free-format read.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "averaging/line_source.h"
+#include "averaging/run_end.h"
+#include "averaging/text_records.h"
+
+namespace {
+
+using kovral::Failure;
+using kovral::FatalFailure;
+using kovral::FileLines;
+using kovral::FreeItem;
+using kovral::FreeLine;
+using kovral::RecordCursor;
+
+template <class Action>
+std::optional<FatalFailure> failure_of(Action action) {
+  try {
+    action();
+  } catch (const FatalFailure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// ---------------------------------------------------------------------------
+// Written lines
+
+TEST(FreeLineRecord, WholeLines) {
+  const std::string heading = "Dreieck in der Ebene x = 0              ";  // 40 characters
+  ASSERT_EQ(heading.size(), 40u);
+  struct Case {
+    std::string record;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {FreeLine().text("HD").real(287.0f).record(), " HD   287.0000    "},
+      {FreeLine().text("KZM IZAE,N").integer(1001).integer(17).record(),
+       " KZM IZAE,N        1001          17"},
+      {FreeLine().record(), " "},
+      {FreeLine().text("TEXTM1: ").text(heading).record(), " TEXTM1: " + heading},
+      {FreeLine().text("NKNOT,NTRIA: ").integer(3).integer(1).record(), " NKNOT,NTRIA:            3           1"},
+      {FreeLine().text("FLM IZAE ").integer(1001).record(), " FLM IZAE         1001"},
+      {FreeLine().text("HS").real(-0.5f).real(0.01f).record(), " HS -0.5000000      9.9999998E-03"},
+      // A text after a number gets one blank before it; texts keep their trailing blanks.
+      {FreeLine().integer(5).text("X").record(), "            5 X"},
+      {FreeLine().real(1.0f).text("X").record(), "    1.000000     X"},
+      {FreeLine().text("A ").text("B  ").record(), " A B  "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.record, c.expected);
+  EXPECT_EQ(cases[0].record.size(), 18u);
+}
+
+TEST(RecordLayoutWrite, TextInExactlyWColumns) {
+  struct Case {
+    const char* text;
+    int width;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"B.plt", 5, "B.plt"},
+      {"ab", 5, "   ab"},
+      {"abcdefg", 5, "abcde"},
+      {"", 3, "   "},
+      {"ab  ", 6, "  ab  "},
+  };
+  for (const Case& c : cases) {
+    std::string record = "<";
+    kovral::put_text_width(record, c.text, c.width);
+    EXPECT_EQ(record, std::string("<") + c.expected) << c.text;
+  }
+  std::string record;
+  kovral::put_text(record, "Massenstrom                     ");
+  kovral::put_e15_7(record, -0.5f);
+  kovral::put_i5(record, 40000);
+  EXPECT_EQ(record, "Massenstrom                      -5.0000000E-0140000");
+}
+
+// ---------------------------------------------------------------------------
+// Lines read by a record layout
+
+// One line of a file in memory, taken apart after skipping `skip` columns.
+float e15_0_after(const std::string& line, int skip) {
+  FileLines file(8, "probe.plt", line + "\r\n");
+  RecordCursor cursor(file, file.next_line());
+  cursor.skip(skip);
+  return cursor.e15_0();
+}
+
+TEST(RecordLayoutRead, E15_0ReadsEveryNumberForm) {
+  struct Case {
+    const char* line;
+    float expected;
+  };
+  const Case cases[] = {
+      {"            287", 287.0f},
+      {"287.0          ", 287.0f},
+      {"         2.87E2", 287.0f},
+      {"2.87e+2", 287.0f},  // the line ends inside the field
+      {"  2.87D2       ", 287.0f},
+      {"2.87d2", 287.0f},
+      {"         2.87+2", 287.0f},
+      {"2.87-2", 0.0287f},
+      {"      2 87     ", 287.0f},
+      {"  - 2 . 5 E 1  ", -25.0f},
+      {"  2.8700000E+02", 287.0f},
+      {"          .5", 0.5f},
+      {"-.5E-3", -0.0005f},
+      {"  3.4028235E+38", std::numeric_limits<float>::max()},
+      {"               ", 0.0f},
+      {"", 0.0f},
+      {"          287.0999", 287.0f},  // columns after the field are not read
+      {"       Infinity", kInf},
+      {"      -Infinity", -kInf},
+  };
+  for (const Case& c : cases) EXPECT_EQ(e15_0_after(c.line, 0), c.expected) << '"' << c.line << '"';
+  EXPECT_TRUE(std::isnan(e15_0_after("            NaN", 0)));
+}
+
+TEST(RecordLayoutRead, FieldsBeyondTheEndOfTheLineReadAsBlanks) {
+  const std::string label = "Cp-Polynom (J/kgK)                    ";  // 38 columns
+  ASSERT_EQ(label.size(), 38u);
+  FileLines file(8, "probe.plt", label + "  1.0040000E+03    2.5\n");
+  RecordCursor cursor(file, file.next_line());
+  cursor.skip(38);
+  float values[5];
+  for (float& v : values) v = cursor.e15_0();
+  EXPECT_EQ(values[0], 1004.0f);
+  EXPECT_EQ(values[1], 2.5f);
+  EXPECT_EQ(values[2], 0.0f);
+  EXPECT_EQ(values[3], 0.0f);
+  EXPECT_EQ(values[4], 0.0f);
+  EXPECT_EQ(e15_0_after("short", 38), 0.0f);
+}
+
+TEST(RecordLayoutRead, TrSkipsAndAwPadsShortLines) {
+  FileLines file(8, "probe.plt", "abcdefghij\nTEXT T=\"Ueberschrift: Schnitt 1\"\n");
+  RecordCursor first(file, file.next_line());
+  first.skip(3);
+  EXPECT_EQ(first.text(4), "defg");
+  EXPECT_EQ(first.text(5), "hij  ");
+  EXPECT_EQ(first.text(5), "     ");
+  RecordCursor second(file, file.next_line());
+  second.skip(22);
+  EXPECT_EQ(second.text(40), std::string("Schnitt 1\"") + std::string(30, ' '));
+}
+
+TEST(RecordLayoutRead, I5IgnoresBlanksAnywhere) {
+  struct Case {
+    const char* field;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"20000", 20000}, {"    3", 3},  {"3    ", 3},   {"1 2 3", 123}, {" -12 ", -12},
+      {"-  5", -5},     {" +7  ", 7},  {"     ", 0},   {"", 0},        {"99999", 99999},
+  };
+  for (const Case& c : cases) {
+    FileLines file(8, "probe.plt", std::string(c.field) + "\n");
+    RecordCursor cursor(file, file.next_line());
+    EXPECT_EQ(cursor.i5(), c.expected) << '"' << c.field << '"';
+  }
+  // The zone line of a triangle file: counts in columns 30-34 and 38-42.
+  FileLines zone(8, "probe.plt", "ZONE F=FEPOINT ET=TRIANGLE N=    3 E=    1\r\n");
+  RecordCursor cursor(zone, zone.next_line());
+  cursor.skip(26);
+  cursor.skip(3);
+  std::int32_t nodes = cursor.i5();
+  cursor.skip(3);
+  EXPECT_EQ(nodes, 3);
+  EXPECT_EQ(cursor.i5(), 1);
+}
+
+// A field that forms no number ends the run with failure 64; the message
+// names the file, its unit, the line and the columns of the field.
+TEST(RecordLayoutRead, MalformedFieldIsAConversionFailure) {
+  struct Case {
+    const char* field;
+    bool real;
+  };
+  const Case cases[] = {
+      {"2.8x7", true}, {"1E39", true}, {"-1E39", true}, {"1.2.3", true}, {"12E", true},
+      {"E5", true},    {"+-1", true},  {"1,5", true},   {"12a45", false}, {"1.5", false}, {"1E2", false},
+  };
+  for (const Case& c : cases) {
+    FileLines file(8, "caseB.plt", std::string("first line\n") + std::string(38, '-') + c.field + "\n");
+    file.next_line();
+    RecordCursor cursor(file, file.next_line());
+    cursor.skip(38);
+    auto failure = failure_of([&] { c.real ? (void)cursor.e15_0() : (void)cursor.i5(); });
+    ASSERT_TRUE(failure.has_value()) << c.field;
+    EXPECT_EQ(failure->failure, Failure::conversion) << c.field;
+    EXPECT_EQ(static_cast<int>(failure->failure), 64);
+    EXPECT_EQ(failure->unit, 8);
+    EXPECT_EQ(failure->file, "caseB.plt");
+    const std::string columns = c.real ? "columns 39-53" : "columns 39-43";
+    EXPECT_NE(failure->detail.find("line 2"), std::string::npos) << failure->detail;
+    EXPECT_NE(failure->detail.find(columns), std::string::npos) << failure->detail;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Free-format read
+
+struct Reals {
+  std::array<float, 4> v{-1.0f, -1.0f, -1.0f, -1.0f};
+  std::vector<FreeItem> items{FreeItem::of(v[0]), FreeItem::of(v[1]), FreeItem::of(v[2]), FreeItem::of(v[3])};
+};
+
+TEST(FreeFormatRead, SeparatorsRepeatsNullsAndSlash) {
+  struct Case {
+    const char* input;
+    std::array<float, 4> expected;  // -1: the variable kept its value
+  };
+  const Case cases[] = {
+      {"1 2 3 4", {1, 2, 3, 4}},
+      {"1,2,3,4", {1, 2, 3, 4}},
+      {"1 , 2 ,3, 4", {1, 2, 3, 4}},
+      {"1\t2\t\t3 \t4", {1, 2, 3, 4}},
+      {"   1 2 3 4 5 6", {1, 2, 3, 4}},
+      {"1\n2\n\n   \n3 4", {1, 2, 3, 4}},
+      {"1,\n2,\n3,4,", {1, 2, 3, 4}},
+      {"1.5E2 -2.5d-1 3 +4.", {150, -0.25f, 3, 4}},
+      {"1.5e+2 2.5D0 .5 7", {150, 2.5f, 0.5f, 7}},
+      {"1,,3,4", {1, -1, 3, 4}},
+      {"1 ,, 3 4", {1, -1, 3, 4}},
+      {",2,3,4", {-1, 2, 3, 4}},
+      {"  ,  ,3 4", {-1, -1, 3, 4}},
+      {"2*5 3 4", {5, 5, 3, 4}},
+      {"4*7", {7, 7, 7, 7}},
+      {"3*2.5 9 10", {2.5f, 2.5f, 2.5f, 9}},
+      {"2* 3 4", {-1, -1, 3, 4}},
+      {"1, 2*, 4", {1, -1, -1, 4}},
+      {"1 2 / 9", {1, 2, -1, -1}},
+      {"1 2/9", {1, 2, -1, -1}},
+      {"1,2,,/", {1, 2, -1, -1}},
+      {"/ 1 2 3 4", {-1, -1, -1, -1}},
+      {"1\n/ 2 3 4", {1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    Reals r;
+    FileLines in(5, "", std::string(c.input) + "\nnext\n");
+    kovral::read_free(in, r.items);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(r.v[i], c.expected[i]) << '"' << c.input << "\" variable " << i;
+      EXPECT_EQ(r.items[i].assigned, c.expected[i] != -1.0f) << '"' << c.input << "\" variable " << i;
+    }
+    // The rest of the last line is dropped: the next read starts on the next line.
+    std::string word(4, ' ');
+    FreeItem next = FreeItem::of_text(word, 4);
+    kovral::read_free(in, std::span<FreeItem>(&next, 1));
+    EXPECT_EQ(word, "next") << '"' << c.input << '"';
+  }
+}
+
+TEST(FreeFormatRead, EightRealsOverThreeLinesDropTheNinth) {
+  for (const char* input : {"1 2 3\n4,5,6\n7 8 9\n10\n", "1 2 3\r\n4,5,6\r\n7 8 9\r\n10\r\n"}) {
+    std::array<float, 8> v{};
+    std::vector<FreeItem> items;
+    for (float& x : v) items.push_back(FreeItem::of(x));
+    FileLines in(8, "caseB.plt", input);
+    kovral::read_free(in, items);
+    EXPECT_EQ(v, (std::array<float, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+    std::int32_t next = 0;
+    FreeItem item = FreeItem::of(next);
+    kovral::read_free(in, std::span<FreeItem>(&item, 1));
+    EXPECT_EQ(next, 10);
+    EXPECT_EQ(in.line_number(), 4);
+  }
+}
+
+TEST(FreeFormatRead, TextsQuotedAndUndelimited) {
+  struct Case {
+    const char* input;
+    const char* first;   // 6 characters each
+    const char* second;  // "------": kept its value
+  };
+  const Case cases[] = {
+      {"'ab c' 'd,e/f'", "ab c  ", "d,e/f "},
+      {"\"x y\",\"it\"\"s\"", "x y   ", "it\"s  "},
+      {"'it''s' z", "it's  ", "z     "},
+      {"'ab''''c'\nmore", "ab''c ", "more  "},
+      {"\"it's\" x", "it's  ", "x     "},
+      {"abcdefghi jk", "abcdef", "jk    "},
+      {"'abcdefghi'\nmore", "abcdef", "more  "},
+      {"ab,cd", "ab    ", "cd    "},
+      {"ab , cd", "ab    ", "cd    "},
+      {"ab/cd", "ab    ", "------"},
+      {"ab cd/", "ab    ", "cd    "},
+      {"2*'q'", "q     ", "q     "},
+      {",x", "------", "x     "},
+      {"'a/b'\r\ncd\r\n", "a/b   ", "cd    "},
+      {"caseB.plt\r\nz\r\n", "caseB.", "z     "},
+      {"ab\r\ncd\r\n", "ab    ", "cd    "},
+      {"abcd\r\n\r\n'e f'\r\n", "abcd  ", "e f   "},
+  };
+  for (const Case& c : cases) {
+    std::string first = "------", second = "------";
+    std::vector<FreeItem> items{FreeItem::of_text(first, 6), FreeItem::of_text(second, 6)};
+    FileLines in(5, "", std::string(c.input) + "\n");
+    kovral::read_free(in, items);
+    EXPECT_EQ(first, c.first) << c.input;
+    EXPECT_EQ(second, c.second) << c.input;
+    EXPECT_EQ(items[0].assigned, std::string(c.first) != "------") << c.input;
+    EXPECT_EQ(items[1].assigned, std::string(c.second) != "------") << c.input;
+  }
+}
+
+TEST(FreeFormatRead, IntegersRealsAndTextsInOneRecord) {
+  std::int32_t count = 0;
+  float value = 0;
+  std::string name(20, '?');
+  std::vector<FreeItem> items{FreeItem::of(count), FreeItem::of_text(name, 20), FreeItem::of(value)};
+  FileLines in(5, "", "  3\t'my case.dat', 2.5E+02 rest\n");
+  kovral::read_free(in, items);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(name, "my case.dat         ");
+  EXPECT_EQ(value, 250.0f);
+}
+
+// A repeated value is taken by the type of each variable it reaches.
+TEST(FreeFormatRead, RepeatedValueTakenByEachVariablesType) {
+  std::int32_t count = 0;
+  float value = 0;
+  std::string text(3, '?');
+  std::vector<FreeItem> items{FreeItem::of(count), FreeItem::of(value), FreeItem::of_text(text, 3)};
+  FileLines in(5, "", "3*7\n");
+  kovral::read_free(in, items);
+  EXPECT_EQ(count, 7);
+  EXPECT_EQ(value, 7.0f);
+  EXPECT_EQ(text, "7  ");
+
+  std::vector<FreeItem> reversed{FreeItem::of(value), FreeItem::of(count)};
+  FileLines bad(5, "", "2*1.5\n");
+  auto failure = failure_of([&] { kovral::read_free(bad, reversed); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->failure, Failure::free_format_syntax);
+  EXPECT_EQ(value, 1.5f);
+}
+
+TEST(FreeFormatRead, MalformedValuesAndIntegersOutOfRange) {
+  struct Case {
+    const char* input;
+    bool integer;
+    std::optional<Failure> failure;
+    std::int32_t value;  // for an integer read that succeeds
+  };
+  const Case cases[] = {
+      {"1.5", true, Failure::free_format_syntax, 0},
+      {"x", true, Failure::free_format_syntax, 0},
+      {"1e3", true, Failure::free_format_syntax, 0},
+      {"12abc", true, Failure::free_format_syntax, 0},
+      {"'7'", true, Failure::free_format_syntax, 0},
+      {"99999999999", true, Failure::conversion, 0},
+      {"2147483648", true, Failure::conversion, 0},
+      {"-2147483649", true, Failure::conversion, 0},
+      {"2147483647", true, std::nullopt, 2147483647},
+      {"-2147483648", true, std::nullopt, std::numeric_limits<std::int32_t>::min()},
+      {"+17", true, std::nullopt, 17},
+      {"007", true, std::nullopt, 7},
+      {"1.2.3", false, Failure::free_format_syntax, 0},
+      {"abc", false, Failure::free_format_syntax, 0},
+      {"1E", false, Failure::free_format_syntax, 0},
+      {"--1", false, Failure::free_format_syntax, 0},
+      {"1.0x", false, Failure::free_format_syntax, 0},
+  };
+  for (const Case& c : cases) {
+    std::int32_t i = 0;
+    float r = 0;
+    FreeItem item = c.integer ? FreeItem::of(i) : FreeItem::of(r);
+    FileLines in(5, "", std::string("\n") + c.input + "\n");
+    auto failure = failure_of([&] { kovral::read_free(in, std::span<FreeItem>(&item, 1)); });
+    if (!c.failure) {
+      EXPECT_FALSE(failure.has_value()) << c.input;
+      EXPECT_EQ(i, c.value) << c.input;
+      continue;
+    }
+    ASSERT_TRUE(failure.has_value()) << c.input;
+    EXPECT_EQ(failure->failure, *c.failure) << c.input;
+    EXPECT_EQ(failure->unit, 5);
+    EXPECT_EQ(failure->detail.rfind("line 2", 0), 0u) << failure->detail;
+  }
+}
+
+TEST(FreeFormatRead, EndOfInputBeforeTheValues) {
+  for (const char* input : {"", "\n", "\n   \n\t\n", "1 2\n", "1\n,\n"}) {
+    Reals r;
+    FileLines in(8, "caseB.plt", input);
+    auto failure = failure_of([&] { kovral::read_free(in, std::span<FreeItem>(r.items.data(), 3)); });
+    ASSERT_TRUE(failure.has_value()) << '"' << input << '"';
+    EXPECT_EQ(failure->failure, Failure::end_of_file);
+    EXPECT_EQ(static_cast<int>(failure->failure), 24);
+    EXPECT_EQ(failure->unit, 8);
+    EXPECT_EQ(failure->file, "caseB.plt");
+  }
+}
+
+TEST(FreeFormatRead, ReadWithNoItemsTakesExactlyOneLine) {
+  for (const char* input : {"a b c / 'x\n7\n", "\n7\n", "   \n7\n", "1 2 3\r\n7\r\n"}) {
+    FileLines in(5, "", input);
+    kovral::read_free(in, {});
+    std::int32_t value = 0;
+    FreeItem item = FreeItem::of(value);
+    kovral::read_free(in, std::span<FreeItem>(&item, 1));
+    EXPECT_EQ(value, 7) << input;
+  }
+  FileLines done(5, "", "only line\n");
+  kovral::read_free(done, {});
+  auto failure = failure_of([&] { kovral::read_free(done, {}); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->failure, Failure::end_of_file);
+}
+
+TEST(FreeFormatRead, LfAndCrLfInputReadTheSame) {
+  const std::string lf = "TITLE\n\n  3 , 'two words'\n4.5E1 / x\n  7 \n";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  auto read_all = [](const std::string& text) {
+    FileLines in(8, "caseB.plt", text);
+    std::int32_t count = 0, last = 0;
+    float value = -1, untouched = -1;
+    std::string words(12, ' ');
+    kovral::read_free(in, {});
+    std::vector<FreeItem> items{FreeItem::of(count), FreeItem::of_text(words, 12)};
+    kovral::read_free(in, items);
+    std::vector<FreeItem> reals{FreeItem::of(value), FreeItem::of(untouched)};
+    kovral::read_free(in, reals);
+    FreeItem item = FreeItem::of(last);
+    kovral::read_free(in, std::span<FreeItem>(&item, 1));
+    return std::make_tuple(count, words, value, untouched, last);
+  };
+  auto from_lf = read_all(lf);
+  EXPECT_EQ(from_lf, std::make_tuple(3, std::string("two words   "), 45.0f, -1.0f, 7));
+  EXPECT_EQ(read_all(crlf), from_lf);
+}
+
+// A hostile repeat count must neither run for long nor be taken when it does
+// not fit the 32-bit range.
+TEST(FreeFormatRead, HugeRepeatCountsAreBounded) {
+  auto started = std::chrono::steady_clock::now();
+  {
+    Reals r;
+    FileLines in(5, "", "2147483647*1.0\n");
+    kovral::read_free(in, std::span<FreeItem>(r.items.data(), 3));
+    EXPECT_EQ(r.v, (std::array<float, 4>{1, 1, 1, -1}));
+  }
+  {
+    Reals r;
+    FileLines in(5, "", "2147483647*\n9\n");
+    kovral::read_free(in, std::span<FreeItem>(r.items.data(), 3));
+    EXPECT_EQ(r.v, (std::array<float, 4>{-1, -1, -1, -1}));
+  }
+  auto elapsed = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(elapsed, std::chrono::seconds(1));
+  for (const char* input : {"99999999999*1.0\n", "99999999999*\n"}) {
+    Reals r;
+    FileLines in(5, "", input);
+    auto failure = failure_of([&] { kovral::read_free(in, std::span<FreeItem>(r.items.data(), 3)); });
+    ASSERT_TRUE(failure.has_value()) << input;
+    EXPECT_EQ(failure->failure, Failure::free_format_syntax) << input;
+  }
+}
+
+}  // namespace
