@@ -234,4 +234,54 @@ TEST_F(DFileReader, StopsOnUndefinedMeans) {
   }
 }
 
+// A gas whose cp falls to zero at 600 K: its enthalpy has a maximum there.
+// Mixing turns kinetic energy into enthalpy beyond that maximum, so the
+// temperature of the mixed-out state cannot be found.
+TEST(DFileWriter, IsCompleteWhenTheFinalAveragingStops) {
+  TestGas gas;
+  gas.cppol = "  2.0000000E+03 -3.3333333E+00  0.0000000E+00  0.0000000E+00  0.0000000E+00";
+  gas.reference = "  1.0132500E+05  2.8815000E+02  0.0000000E+00  0.0000000E+00";
+  std::vector<TestNode> nodes = {{0, 0, 0, 100, 0, 0, 1e5f, 599.9f},
+                                 {0, 1, 0, 100, 0, 0, 1e5f, 599.9f},
+                                 {0, 1, 1, 200, 0, 0, 1e5f, 599.9f},
+                                 {0, 0, 1, 200, 0, 0, 1e5f, 599.9f}};
+  ScratchDir dir;
+  write_bytes(dir / "caseB.plt", triangle_bfile(nodes, {{1, 2, 3}, {3, 4, 1}}, false, gas));
+  write_bytes(dir / "caseE.dat", "an earlier report\r\n");
+  auto run = run_program_in(dir.path(), kBRun);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "TFUN\r\n");
+  std::size_t hd = run.out.find(" HD ");
+  std::size_t message = run.out.find(" TFUN: H,HX,TX");
+  ASSERT_NE(hd, std::string::npos);
+  ASSERT_NE(message, std::string::npos);
+  EXPECT_LT(hd, message);
+  EXPECT_EQ(run.out.find(" HS"), std::string::npos);
+  EXPECT_EQ(run.out.substr(run.out.size() - 30), " Zum Beenden Taste druecken!\r\n");
+  EXPECT_EQ(crlf_lines(read_bytes(dir / "caseD.dat")).size(), 30u);
+  EXPECT_EQ(read_bytes(dir / "caseE.dat"), "an earlier report\r\n");
+}
+
+// A D file converted to UTF-8 is read by column all the same: the labels
+// with umlauts grow by one byte and the fields are taken one column early.
+TEST_F(DFileReader, ReadsUtf8FileByColumnWithoutConversion) {
+  auto changed = lines_;
+  for (int line : {3, 4, 13}) {
+    std::string& text = changed[line - 1];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c >= 0x80) {
+        text.replace(i, 1, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))});
+        ++i;
+      }
+    }
+  }
+  auto run = run_from(changed);
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto e = crlf_lines(read_bytes(dir_ / "caseE.dat"));
+  // The heading is taken from the label's last blank on and loses its last
+  // character.
+  EXPECT_EQ(e[2].substr(32), " " + lines_[2].substr(32, 39));
+}
+
 }  // namespace
