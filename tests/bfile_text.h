@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace kovral_test {
 
 struct TestNode {
@@ -50,22 +52,6 @@ inline std::string triangle_bfile(const std::vector<TestNode>& nodes, const std:
     text += "\r\n";
   }
   return text;
-}
-
-// The lines of a text, without their CR LF.
-inline std::vector<std::string> crlf_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
 }
 
 }  // namespace kovral_test

@@ -1,0 +1,763 @@
+// The B file reader: header fields in their columns and in every number form,
+// the three layouts with and without the turbulence columns, node and element
+// records in free format, the size limits with their messages, the checks of
+// the gas description and of the node numbers, and the fatal input failures.
+#include "averaging/bfile_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "averaging/mesh.h"
+#include "run_fixture.h"
+#include "whole_run.h"
+
+namespace {
+
+using kovral::Failure;
+using kovral::FatalFailure;
+using kovral::FileLines;
+using kovral::RunStopped;
+using namespace kovral_fixture;
+
+const std::string kWait = " Zum Beenden Taste druecken!";
+
+// A run that has answered ITYP and IKZM and reads `text` as its B file.
+struct Reading {
+  Reading(const std::string& text, int ITYP, int IKZM, int IZYL = 0) : file(8, "caseB.plt", text) {
+    kovral::Answers& a = run.state().answers;
+    a.ITYP = ITYP;
+    a.IKZM = IKZM;
+    a.IZYL = IZYL;
+  }
+  void read() { kovral::read_bfile(run.state(), file); }
+  // The failure number of a read that must end in a fatal failure.
+  Failure fatal() {
+    try {
+      read();
+    } catch (const FatalFailure& f) {
+      return f.failure;
+    }
+    ADD_FAILURE() << "the read did not fail";
+    return Failure::write_output;
+  }
+  // The console lines after the two heading lines.
+  std::vector<std::string> lines_after_headings() {
+    std::vector<std::string> lines = run.console_lines();
+    if (lines.size() < 2) return lines;
+    return std::vector<std::string>(lines.begin() + 2, lines.end());
+  }
+  kovral::GASDAT& gas() { return run.state().gas; }
+  kovral::MeshStore& mesh() { return run.state().mesh; }
+
+  CapturedRun run;
+  FileLines file;
+};
+
+// The example of a triangle file with the turbulence columns: three nodes and
+// one triangle, with a line after the last record that is never read.
+std::string example_file(bool ikzm) {
+  std::string text = header_text({}, ikzm);
+  text += zone_line(2, 3, 1);
+  text += node_line({0, 0, 0, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, ikzm);
+  text += node_line({0, 1, 0, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, ikzm);
+  text += node_line({0, 0, 1, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, ikzm);
+  text += element_line({1, 2, 3});
+  text += "this line is never read\n";
+  return text;
+}
+
+TEST(BFileReader, ReadsTheExampleTriangleFile) {
+  Reading r(example_file(true), 2, 1);
+  r.read();
+  const kovral::RunState& s = r.run.state();
+  EXPECT_EQ(s.TEXTM1, label("Austritt Stufe 1", 40));
+  EXPECT_EQ(s.TEXTM2, label("Testfall", 40));
+  EXPECT_EQ(s.gas.RGAS, 287.0f);
+  EXPECT_EQ(s.gas.CPPOL[0], 1004.5f);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(s.gas.CPPOL[i], 0.0f);
+  EXPECT_EQ(s.gas.PSTD, 101325.0f);
+  EXPECT_EQ(s.gas.TSTD, 288.15f);
+  EXPECT_EQ(s.gas.HSTD, 0.0f);
+  EXPECT_EQ(s.gas.SSTD, 0.0f);
+  EXPECT_EQ(s.gas.PRTUR, 0.9f);
+  EXPECT_EQ(s.gas.SIGMAK, 1.0f);
+  EXPECT_EQ(s.mesh.NKNOT, 3);
+  EXPECT_EQ(s.mesh.NTRIA, 1);
+  EXPECT_EQ(s.mesh.XYZ[3 * 1 + 1], 1.0f);
+  EXPECT_EQ(s.mesh.XYZ[3 * 2 + 2], 1.0f);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(s.mesh.UVW[3 * k], 100.0f);
+    EXPECT_EQ(s.mesh.PN[k], 1.0e5f);
+    EXPECT_EQ(s.mesh.TN[k], 300.0f);
+    EXPECT_EQ(s.mesh.ETAT[k], 1.0e-3f);
+    EXPECT_EQ(s.mesh.TKE[k], 5.0f);
+  }
+  EXPECT_EQ(s.mesh.ITRI[0], 1);
+  EXPECT_EQ(s.mesh.ITRI[1], 2);
+  EXPECT_EQ(s.mesh.ITRI[2], 3);
+  // Nothing after the triangle record is read.
+  EXPECT_EQ(r.file.line_number(), 14);
+  const std::vector<std::string> expected = {" TEXTM1: " + label("Austritt Stufe 1", 40),
+                                             " TEXTM2: " + label("Testfall", 40),
+                                             " NKNOT,NTRIA: " + i12(3) + i12(1)};
+  EXPECT_EQ(r.run.console_lines(), expected);
+  EXPECT_EQ(r.run.console_lines_read(), 0);
+}
+
+TEST(BFileReader, CarriageReturnLineEndsReadAlike) {
+  std::string lf = example_file(true);
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Reading a(lf, 2, 1), b(crlf, 2, 1);
+  a.read();
+  b.read();
+  EXPECT_EQ(a.run.state().TEXTM1, b.run.state().TEXTM1);
+  EXPECT_EQ(a.gas().PRTUR, b.gas().PRTUR);
+  EXPECT_EQ(a.gas().SIGMAK, b.gas().SIGMAK);
+  EXPECT_EQ(a.mesh().TKE[2], b.mesh().TKE[2]);
+  EXPECT_EQ(a.run.console_text(), b.run.console_text());
+}
+
+// ---------------------------------------------------------------------------
+// Every layout, with and without the turbulence columns, describes the same
+// 3 by 2 grid: node k is record k, and the triangles are those of the split.
+
+struct LayoutCase {
+  int ITYP, IKZM;
+};
+
+std::vector<Node> grid_nodes() {
+  std::vector<Node> nodes;
+  for (int J = 1; J <= 2; ++J)
+    for (int I = 1; I <= 3; ++I) {
+      const float k = static_cast<float>((J - 1) * 3 + I);
+      nodes.push_back({0.5f * I, 0.25f * J, 0.125f * k, 100.0f + k, 2.0f * k, -3.0f * k, 1.0e5f + k,
+                       300.0f + k, 1.0e-3f * k, 10.0f + k});
+    }
+  return nodes;
+}
+
+// The grid in layout ITYP, with or without header line 9, and with eight or
+// ten values per node record.
+std::string layout_file(int ITYP, bool line9, bool ten_values) {
+  std::string text = header_text({}, line9);
+  const std::vector<Node> nodes = grid_nodes();
+  if (ITYP == 0) text += zone_line(0, 3, 2);
+  if (ITYP == 1) text += zone_line(1, 6, 2);
+  if (ITYP == 2) text += zone_line(2, 6, 4);
+  for (const Node& n : nodes) text += node_line(n, ten_values);
+  if (ITYP == 1) text += element_line({1, 2, 5, 4}) + element_line({2, 3, 6, 5});
+  if (ITYP == 2)
+    text +=
+        element_line({1, 2, 5}) + element_line({5, 4, 1}) + element_line({2, 3, 6}) + element_line({6, 5, 2});
+  return text + "x y z\n";  // never read
+}
+
+class BFileLayouts : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(BFileLayouts, ReadEveryNodeAndElementIntoTheStore) {
+  const LayoutCase c = GetParam();
+  Reading r(layout_file(c.ITYP, c.IKZM == 1, c.IKZM == 1), c.ITYP, c.IKZM);
+  r.read();
+  kovral::build_mesh(r.mesh(), c.ITYP, 0);
+  const kovral::MeshStore& m = r.mesh();
+  ASSERT_EQ(m.NKNOT, 6);
+  ASSERT_EQ(m.NTRIA, 4);
+  const std::vector<Node> nodes = grid_nodes();
+  for (int k = 0; k < 6; ++k) {
+    const Node& n = nodes[k];
+    EXPECT_EQ(m.XYZ[3 * k], n.x) << "node " << k + 1;
+    EXPECT_EQ(m.XYZ[3 * k + 1], n.y) << "node " << k + 1;
+    EXPECT_EQ(m.XYZ[3 * k + 2], n.z) << "node " << k + 1;
+    EXPECT_EQ(m.UVW[3 * k], n.u) << "node " << k + 1;
+    EXPECT_EQ(m.UVW[3 * k + 1], n.v) << "node " << k + 1;
+    EXPECT_EQ(m.UVW[3 * k + 2], n.w) << "node " << k + 1;
+    EXPECT_EQ(m.PN[k], n.p) << "node " << k + 1;
+    EXPECT_EQ(m.TN[k], n.T) << "node " << k + 1;
+    EXPECT_EQ(m.ETAT[k], c.IKZM == 1 ? n.etat : 0.0f) << "node " << k + 1;
+    EXPECT_EQ(m.TKE[k], c.IKZM == 1 ? n.tke : 0.0f) << "node " << k + 1;
+  }
+  const std::vector<int> triangles = slice(m.ITRI, 0, 12);
+  EXPECT_EQ(triangles, (std::vector<int>{1, 2, 5, 5, 4, 1, 2, 3, 6, 6, 5, 2}));
+  EXPECT_EQ(r.gas().PRTUR, c.IKZM == 1 ? 0.9f : 0.0f);
+  EXPECT_EQ(r.gas().SIGMAK, c.IKZM == 1 ? 1.0f : 0.0f);
+  const char* count_line[] = {" NI,NJ: ", " NKNOT,NQUAD: ", " NKNOT,NTRIA: "};
+  const int first[] = {3, 6, 6}, second[] = {2, 2, 4};
+  const std::vector<std::string> expected = {count_line[c.ITYP] + i12(first[c.ITYP]) + i12(second[c.ITYP])};
+  EXPECT_EQ(r.lines_after_headings(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLayouts, BFileLayouts,
+                         testing::Values(LayoutCase{0, 0}, LayoutCase{0, 1}, LayoutCase{1, 0},
+                                         LayoutCase{1, 1}, LayoutCase{2, 0}, LayoutCase{2, 1}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) {
+                           return "ITYP" + std::to_string(info.param.ITYP) + "_IKZM" +
+                                  std::to_string(info.param.IKZM);
+                         });
+
+TEST(BFileReader, WithoutTurbulenceColumnsTheirValuesStayZero) {
+  // Ten values per record, but only eight are read: the rest of the line is
+  // dropped and the eddy viscosity and kinetic energy stay zero.
+  for (int ITYP : {0, 1, 2}) {
+    Reading r(layout_file(ITYP, false, true), ITYP, 0);
+    r.read();
+    kovral::build_mesh(r.mesh(), ITYP, 0);
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(r.mesh().ETAT[k], 0.0f) << "ITYP " << ITYP << " node " << k + 1;
+      EXPECT_EQ(r.mesh().TKE[k], 0.0f) << "ITYP " << ITYP << " node " << k + 1;
+      EXPECT_EQ(r.mesh().TN[k], 301.0f + k) << "ITYP " << ITYP << " node " << k + 1;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Header fields
+
+TEST(BFileReader, HeaderValuesInEveryFixedFieldForm) {
+  struct Form {
+    std::string field;  // what stands in columns 39-53 (right-aligned unless 15 long)
+    float value;
+  };
+  const Form forms[] = {
+      {"287", 287.0f},
+      {"287.", 287.0f},
+      {"287.0", 287.0f},
+      {"2.8700000E+02", 287.0f},
+      {"2.87E2", 287.0f},
+      {"2.87e+2", 287.0f},
+      {"2.87D2", 287.0f},
+      {"2.87d2", 287.0f},
+      {"2.87+2", 287.0f},
+      {"2 87", 287.0f},
+      {"287            ", 287.0f},
+      {"   2 8 7.0     ", 287.0f},
+      {"+287", 287.0f},
+      {".287E3", 287.0f},
+      {"28700E-2", 287.0f},
+      {"2.8705E+02", 287.05f},
+      {"1.2345678E-03", 1.2345678e-3f},
+  };
+  for (const Form& f : forms) {
+    std::string digits = f.field.substr(f.field.find_first_not_of(' '));
+    digits = digits.substr(0, digits.find_last_not_of(' ') + 1);
+    if (digits[0] == '+') digits = digits.substr(1);
+    GasFields gas;
+    gas.RGAS = f.field;
+    gas.CPPOL[1] = f.field;
+    gas.REF[2] = "-" + digits;
+    Reading r(header_text(gas, false) + zone_line(2, 0, 0), 2, 0);
+    r.read();
+    EXPECT_EQ(r.gas().RGAS, f.value) << "field '" << f.field << "'";
+    EXPECT_EQ(r.gas().CPPOL[1], f.value) << "field '" << f.field << "'";
+    EXPECT_EQ(r.gas().HSTD, -f.value) << "field '" << gas.REF[2] << "'";
+  }
+}
+
+TEST(BFileReader, ShortHeaderLinesAndBlankFieldsReadAsBlanks) {
+  std::string text = "\n\n\n";                // lines 1 to 3 empty
+  text += std::string(23, ' ') + "  Kurz\n";  // heading shorter than 40
+  text += "x" + std::string(22, '=') + label(" volle Breite", 40) + "Rest wird ignoriert\n";
+  text += std::string(38, ' ') + "287\n";  // no label at all
+  text += label("beliebiger Text", 38) + field15("1004.5") + std::string(15, ' ') + field15("1E-4") + "\n";
+  text += label("PSTD TSTD", 38) + field15("101325") + field15("288.15") + "\n";  // HSTD, SSTD missing
+  text += zone_line(2, 0, 0);
+  Reading r(text, 2, 0);
+  r.read();
+  const kovral::RunState& s = r.run.state();
+  EXPECT_EQ(s.TEXTM1, label("  Kurz", 40));
+  EXPECT_EQ(s.TEXTM2, label(" volle Breite", 40));
+  EXPECT_EQ(s.gas.RGAS, 287.0f);
+  EXPECT_EQ(s.gas.CPPOL[0], 1004.5f);
+  EXPECT_EQ(s.gas.CPPOL[1], 0.0f);
+  EXPECT_EQ(s.gas.CPPOL[2], 1.0e-4f);
+  EXPECT_EQ(s.gas.CPPOL[3], 0.0f);
+  EXPECT_EQ(s.gas.CPPOL[4], 0.0f);
+  EXPECT_EQ(s.gas.PSTD, 101325.0f);
+  EXPECT_EQ(s.gas.TSTD, 288.15f);
+  EXPECT_EQ(s.gas.HSTD, 0.0f);
+  EXPECT_EQ(s.gas.SSTD, 0.0f);
+  EXPECT_EQ(r.run.console_lines()[0], " TEXTM1: " + label("  Kurz", 40));
+}
+
+TEST(BFileReader, TurbulenceHeaderLineIsReadBeforeTheHeadingsAreShown) {
+  // With the turbulence columns line 9 is a header line: a letter in its
+  // fields fails before any heading reaches the console.
+  GasFields gas;
+  gas.SIGMAK = "1.0x";
+  Reading r(header_text(gas, true) + zone_line(2, 0, 0), 2, 1);
+  EXPECT_EQ(r.fatal(), Failure::conversion);
+  EXPECT_EQ(r.run.console_text(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Zone line
+
+TEST(BFileReader, CountsStandAnywhereInTheirColumns) {
+  struct Zone {
+    int ITYP;
+    std::string line;
+    int first, second;
+  };
+  const Zone zones[] = {
+      {2, "ZONE F=FEPOINT ET=TRIANGLE N=0     E=0    \n", 0, 0},
+      {2, "ZONE F=FEPOINT ET=TRIANGLE N= 0    E=  0  \n", 0, 0},
+      {2, "ZONE F=FEPOINT ET=TRIANGLE N=     \n", 0, 0},  // second field beyond the line end
+      {2, "..........................abc    0xyz    0 trailing text\n", 0, 0},
+      {1, "ZONE F=FEPOINT ET=QUADRILATERAL N=    0 E=     \n", 0, 0},
+      {0, "ZONE F=POINT I=    0 J=    0\n", 0, 0},
+      {0, label("ZONE T=\"x\" I=", 15) + "  0  " + "J= " + "0    \n", 0, 0},
+  };
+  for (const Zone& z : zones) {
+    Reading r(header_text() + z.line, z.ITYP, 0);
+    r.read();
+    const char* label_text[] = {" NI,NJ: ", " NKNOT,NQUAD: ", " NKNOT,NTRIA: "};
+    const std::vector<std::string> expected = {label_text[z.ITYP] + i12(z.first) + i12(z.second)};
+    EXPECT_EQ(r.lines_after_headings(), expected) << z.line;
+  }
+}
+
+TEST(BFileReader, CountFieldsReadDigitsAndSignsIgnoringBlanks) {
+  struct Zone {
+    std::string line;
+    int NKNOT, NTRIA;
+  };
+  // Node records follow for NKNOT nodes; a count with a blank inside reads
+  // its digits together.
+  const Zone zones[] = {
+      {"ZONE F=FEPOINT ET=TRIANGLE N=3     E=    1\n", 3, 1},
+      {"ZONE F=FEPOINT ET=TRIANGLE N=  3   E=1    \n", 3, 1},
+      {"ZONE F=FEPOINT ET=TRIANGLE N=   +3 E=   +1\n", 3, 1},
+  };
+  for (const Zone& z : zones) {
+    std::string text = example_file(false);
+    std::size_t zone_start = text.find("ZONE");
+    text.replace(zone_start, text.find('\n', zone_start) + 1 - zone_start, z.line);
+    Reading r(text, 2, 0);
+    r.read();
+    EXPECT_EQ(r.mesh().NKNOT, z.NKNOT) << z.line;
+    EXPECT_EQ(r.mesh().NTRIA, z.NTRIA) << z.line;
+  }
+  Reading blank_inside(header_text() + "ZONE F=POINT I=  1 2 J=    3\n", 0, 0);
+  EXPECT_EQ(blank_inside.fatal(), Failure::end_of_file);  // 12 by 3 records wanted, none there
+  EXPECT_EQ(blank_inside.lines_after_headings(), (std::vector<std::string>{" NI,NJ: " + i12(12) + i12(3)}));
+}
+
+TEST(BFileReader, BlankElementCountReadsNodesButNoElement) {
+  std::string text = header_text();
+  text += "ZONE F=FEPOINT ET=QUADRILATERAL N=    4\n";
+  for (int k = 0; k < 4; ++k) text += node_line({0, 1.0f * k, 2.0f * k, 50, 0, 0, 1.0e5f, 300}, false);
+  text += "these are no node numbers\n";
+  Reading r(text, 1, 0);
+  ASSERT_NO_THROW(r.read());
+  EXPECT_EQ(r.mesh().NKNOT, 4);
+  EXPECT_EQ(r.mesh().NQUAD, 0);
+  EXPECT_EQ(r.mesh().XYZ[3 * 3 + 2], 6.0f);
+  EXPECT_EQ(r.file.line_number(), 13);
+}
+
+// ---------------------------------------------------------------------------
+// Node records in free format
+
+TEST(BFileReader, NodeRecordsRunOverLinesAndDropTheRestOfTheirLastLine) {
+  std::string text = header_text();
+  text += zone_line(2, 3, 1);
+  text += "0 0\n\n0,10 0\n0 1.0E+05 300\n";           // node 1 over three lines
+  text += "1 2 3\n4,5,6\n7 8 9\n";                    // node 2: 1..8, the 9 dropped
+  text += "0 0 1 10 0 0 1e5 300  5 5 5 5 5 5 5 5\n";  // node 3 and a lost one
+  text += "1, 2,3\n";
+  Reading r(text, 2, 0);
+  r.read();
+  const kovral::MeshStore& m = r.mesh();
+  EXPECT_EQ(m.UVW[0], 10.0f);
+  EXPECT_EQ(m.PN[0], 1.0e5f);
+  EXPECT_EQ(m.TN[0], 300.0f);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(m.XYZ[3 + i], 1.0f + i);
+    EXPECT_EQ(m.UVW[3 + i], 4.0f + i);
+  }
+  EXPECT_EQ(m.PN[1], 7.0f);
+  EXPECT_EQ(m.TN[1], 8.0f);
+  EXPECT_EQ(m.XYZ[3 * 2 + 2], 1.0f);
+  EXPECT_EQ(m.TN[2], 300.0f);
+  EXPECT_EQ(slice(m.ITRI, 0, 3), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(BFileReader, CylindricalValuesAreStoredAsRead) {
+  std::string text = header_text() + zone_line(2, 3, 1);
+  text += node_line({0.1f, 0.35f, 0.7f, 120, -4, 55, 1.0e5f, 300}, false);
+  text += node_line({0.1f, 0.4f, 0.75f, 120, -4, 55, 1.0e5f, 300}, false);
+  text += node_line({0.1f, 0.35f, 0.75f, 120, -4, 55, 1.0e5f, 300}, false);
+  text += element_line({1, 2, 3});
+  Reading r(text, 2, 0, /*IZYL=*/1);
+  r.read();
+  EXPECT_EQ(r.mesh().XYZ[1], 0.35f);
+  EXPECT_EQ(r.mesh().XYZ[2], 0.7f);
+  EXPECT_EQ(r.mesh().UVW[1], -4.0f);
+  EXPECT_EQ(r.mesh().UVW[2], 55.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Size limits: the count line comes first, then the first exceeded limit's
+// message, the wait and the stop; no record is read. A count at its limit
+// passes, and the reader goes on to the records (here: the end of the file).
+
+struct LimitCase {
+  int ITYP;
+  int first, second;
+  const char* message;  // nullptr: the counts pass
+};
+
+class BFileLimits : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(BFileLimits, CountLineThenFirstExceededLimit) {
+  const LimitCase c = GetParam();
+  Reading r(header_text() + zone_line(c.ITYP, c.first, c.second), c.ITYP, 0);
+  const char* count_label[] = {" NI,NJ: ", " NKNOT,NQUAD: ", " NKNOT,NTRIA: "};
+  const std::string count_line = count_label[c.ITYP] + i12(c.first) + i12(c.second);
+  if (c.message == nullptr) {
+    EXPECT_EQ(r.fatal(), Failure::end_of_file);
+    EXPECT_EQ(r.lines_after_headings(), std::vector<std::string>{count_line});
+    EXPECT_EQ(r.run.console_lines_read(), 0);
+  } else {
+    EXPECT_THROW(r.read(), RunStopped);
+    const std::vector<std::string> expected = {count_line, std::string(" ") + c.message, kWait};
+    EXPECT_EQ(r.lines_after_headings(), expected);
+    EXPECT_EQ(r.run.console_lines_read(), 1);  // the wait
+    EXPECT_EQ(r.file.line_number(), 9);        // nothing after the zone line
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, BFileLimits,
+                         testing::Values(LimitCase{0, 200, 100, nullptr},
+                                         LimitCase{0, 201, 100, "PARAMETER IX ZU KLEIN"},
+                                         LimitCase{0, 200, 101, "PARAMETER JX ZU KLEIN"},
+                                         LimitCase{0, 201, 101, "PARAMETER IX ZU KLEIN"},
+                                         LimitCase{0, 1, 99999, "PARAMETER JX ZU KLEIN"},
+                                         LimitCase{1, 20000, 20000, nullptr},
+                                         LimitCase{1, 20001, 20000, "PARAMETER IX*JX ZU KLEIN"},
+                                         LimitCase{1, 20000, 20001, "PARAMETER IX*JX ZU KLEIN"},
+                                         LimitCase{1, 20001, 20001, "PARAMETER IX*JX ZU KLEIN"},
+                                         LimitCase{2, 20000, 40000, nullptr},
+                                         LimitCase{2, 20001, 40000, "PARAMETER IX*JX   ZU KLEIN"},
+                                         LimitCase{2, 20000, 40001, "PARAMETER IX*JX*2 ZU KLEIN"},
+                                         LimitCase{2, 20001, 40001, "PARAMETER IX*JX   ZU KLEIN"},
+                                         LimitCase{2, 99999, 3, "PARAMETER IX*JX   ZU KLEIN"}),
+                         [](const testing::TestParamInfo<LimitCase>& info) {
+                           return "ITYP" + std::to_string(info.param.ITYP) + "_" +
+                                  std::to_string(info.param.first) + "_" + std::to_string(info.param.second);
+                         });
+
+// A full triangle file at both limits: 20000 nodes (a 200 by 100 grid in the
+// plane x = 0) and 40000 triangles (the 39402 of the grid, then the first 598
+// once more), run to its end.
+TEST(BFileReaderWholeRun, TriangleFileAtBothLimitsRunsToTheEnd) {
+  std::string text = header_text();
+  text += zone_line(2, 20000, 40000);
+  text.reserve(3000000);
+  for (int J = 0; J < 100; ++J)
+    for (int I = 0; I < 200; ++I)
+      text += "0 " + std::to_string(0.01 * I) + " " + std::to_string(0.01 * J) + " 100 5 -5 100000 300\n";
+  std::vector<std::string> triangles;
+  for (int J = 0; J < 99; ++J)
+    for (int I = 0; I < 199; ++I) {
+      int a = J * 200 + I + 1, b = a + 1, c = a + 201, d = a + 200;
+      triangles.push_back(element_line({a, b, c}));
+      triangles.push_back(element_line({c, d, a}));
+    }
+  for (int t = 0; triangles.size() < 40000; ++t) triangles.push_back(triangles[t]);
+  for (const std::string& t : triangles) text += t;
+  kovral_whole::RunFolder folder;
+  folder.write("limitB.plt", text);
+  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "limitB.plt", 2, 0));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::string> lines = outcome.lines();
+  ASSERT_GT(lines.size(), kovral_whole::kDialogueLines + 3u);
+  EXPECT_EQ(lines[kovral_whole::kDialogueLines + 2], " NKNOT,NTRIA: " + i12(20000) + i12(40000));
+  EXPECT_EQ(lines.back(), kWait);
+  EXPECT_TRUE(folder.has("limitD.dat"));
+  EXPECT_TRUE(folder.has("limitE.dat"));
+}
+
+TEST(BFileReaderWholeRun, ExceededLimitWaitsAndStopsWithoutOutputFiles) {
+  kovral_whole::RunFolder folder;
+  folder.write("bigB.plt", header_text() + zone_line(1, 20001, 5));
+  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "bigB.plt", 1, 0));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "");
+  std::vector<std::string> lines = outcome.lines();
+  ASSERT_EQ(lines.size(), kovral_whole::kDialogueLines + 5u);
+  const std::vector<std::string> tail(lines.begin() + kovral_whole::kDialogueLines + 2, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{" NKNOT,NQUAD: " + i12(20001) + i12(5),
+                                            " PARAMETER IX*JX ZU KLEIN", kWait}));
+  EXPECT_FALSE(folder.has("bigC.plt"));
+  EXPECT_FALSE(folder.has("bigD.dat"));
+  EXPECT_FALSE(folder.has("bigE.dat"));
+}
+
+// ---------------------------------------------------------------------------
+// Gas description: RGAS, PSTD, TSTD (and with the turbulence columns PRTUR,
+// SIGMAK) above zero; the first that is not stops the run after the headings
+// and before the zone line is read.
+
+struct GasCase {
+  const char* name;
+  int IKZM;
+  void (*change)(GasFields&);
+  const char* member;  // nullptr: accepted
+};
+
+class BFileGasCheck : public testing::TestWithParam<GasCase> {};
+
+TEST_P(BFileGasCheck, FirstInvalidMemberStops) {
+  const GasCase c = GetParam();
+  GasFields gas;
+  c.change(gas);
+  // The zone line is not a zone line: it must not be read when the gas
+  // description stops the run.
+  Reading r(header_text(gas, c.IKZM == 1) + "ZONE F=FEPOINT ET=TRIANGLE N=  abc E=  xyz\n", 2, c.IKZM);
+  if (c.member == nullptr) {
+    EXPECT_EQ(r.fatal(), Failure::conversion);  // the zone line was read
+    return;
+  }
+  EXPECT_THROW(r.read(), RunStopped);
+  const std::vector<std::string> lines = r.run.console_lines();
+  const std::vector<std::string> expected = {" TEXTM1: " + label("Austritt Stufe 1", 40),
+                                             " TEXTM2: " + label("Testfall", 40),
+                                             std::string(" GASDATEN UNGUELTIG: ") + c.member, kWait};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(r.run.console_lines_read(), 1);
+  EXPECT_EQ(r.file.line_number(), c.IKZM == 1 ? 9 : 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GasDescription, BFileGasCheck,
+    testing::Values(GasCase{"RgasZero", 0, [](GasFields& g) { g.RGAS = "0.0"; }, "RGAS"},
+                    GasCase{"RgasBlank", 0, [](GasFields& g) { g.RGAS = ""; }, "RGAS"},
+                    GasCase{"RgasNegative", 0, [](GasFields& g) { g.RGAS = "-287"; }, "RGAS"},
+                    GasCase{"PstdZero", 0, [](GasFields& g) { g.REF[0] = "0"; }, "PSTD"},
+                    GasCase{"TstdNegative", 1, [](GasFields& g) { g.REF[1] = "-1.0"; }, "TSTD"},
+                    GasCase{"RgasBeforePstd", 0,
+                            [](GasFields& g) {
+                              g.RGAS = "0";
+                              g.REF[0] = "0";
+                            },
+                            "RGAS"},
+                    GasCase{"PstdBeforeTstd", 1,
+                            [](GasFields& g) {
+                              g.REF[0] = "-1";
+                              g.REF[1] = "0";
+                              g.PRTUR = "0";
+                            },
+                            "PSTD"},
+                    GasCase{"PrturZero", 1, [](GasFields& g) { g.PRTUR = "0"; }, "PRTUR"},
+                    GasCase{"SigmakNegative", 1, [](GasFields& g) { g.SIGMAK = "-1.0"; }, "SIGMAK"},
+                    GasCase{"PrturBeforeSigmak", 1,
+                            [](GasFields& g) {
+                              g.PRTUR = "";
+                              g.SIGMAK = "";
+                            },
+                            "PRTUR"},
+                    GasCase{"TurbulenceConstantsUnusedWithoutColumns", 0,
+                            [](GasFields& g) {
+                              g.PRTUR = "0";
+                              g.SIGMAK = "0";
+                            },
+                            nullptr},
+                    GasCase{"ReferenceEnthalpyEntropyAndCpMayBeZeroOrNegative", 1,
+                            [](GasFields& g) {
+                              g.REF[2] = "-3.0E+05";
+                              g.REF[3] = "0";
+                              g.CPPOL[0] = "0";
+                            },
+                            nullptr}),
+    [](const testing::TestParamInfo<GasCase>& info) { return std::string(info.param.name); });
+
+TEST(BFileReaderWholeRun, InvalidGasDescriptionWaitsAndStopsWithoutOutputFiles) {
+  GasFields gas;
+  gas.REF[1] = "0";
+  kovral_whole::RunFolder folder;
+  folder.write("gasB.plt", header_text(gas, false) + zone_line(2, 3, 1));
+  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "gasB.plt", 2, 0));
+  EXPECT_EQ(outcome.status, 1);
+  const std::vector<std::string> lines = outcome.lines();
+  ASSERT_EQ(lines.size(), kovral_whole::kDialogueLines + 4u);
+  EXPECT_EQ(lines[kovral_whole::kDialogueLines + 2], " GASDATEN UNGUELTIG: TSTD");
+  EXPECT_EQ(lines.back(), kWait);
+  EXPECT_FALSE(folder.has("gasD.dat"));
+  EXPECT_FALSE(folder.has("gasE.dat"));
+}
+
+// ---------------------------------------------------------------------------
+// Node numbers of the element records: after all element records are read,
+// the first number outside 1..NKNOT in element and corner order stops the run.
+
+struct ElementCase {
+  const char* name;
+  int ITYP;
+  int NKNOT;
+  std::vector<std::vector<int>> elements;
+  int element, node;
+};
+
+class BFileNodeNumbers : public testing::TestWithParam<ElementCase> {};
+
+std::string element_file(const ElementCase& c) {
+  std::string text = header_text();
+  text += zone_line(c.ITYP, c.NKNOT, static_cast<long>(c.elements.size()));
+  for (int k = 0; k < c.NKNOT; ++k)
+    text += node_line({0, 1.0f * (k % 2), 1.0f * (k / 2), 50, 0, 0, 1.0e5f, 300}, false);
+  for (const std::vector<int>& e : c.elements) text += element_line(e);
+  return text;
+}
+
+TEST_P(BFileNodeNumbers, FirstNumberOutsideTheNodesStops) {
+  const ElementCase& c = GetParam();
+  Reading r(element_file(c), c.ITYP, 0);
+  EXPECT_THROW(r.read(), RunStopped);
+  const std::vector<std::string> expected = {(c.ITYP == 1 ? " NKNOT,NQUAD: " : " NKNOT,NTRIA: ") +
+                                                 i12(c.NKNOT) + i12(static_cast<long>(c.elements.size())),
+                                             " ELEMENT,KNOTEN: " + i12(c.element) + i12(c.node), kWait};
+  EXPECT_EQ(r.lines_after_headings(), expected);
+  EXPECT_EQ(r.run.console_lines_read(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NodeNumbers, BFileNodeNumbers,
+    testing::Values(
+        ElementCase{"TriangleAboveNodes", 2, 3, {{1, 2, 3}, {1, 4, 3}, {0, 1, 2}}, 2, 4},
+        ElementCase{"TriangleZero", 2, 3, {{0, 2, 3}}, 1, 0},
+        ElementCase{"TriangleNegativeInLastCorner", 2, 4, {{1, 2, 3}, {3, 2, -1}, {9, 9, 9}}, 2, -1},
+        ElementCase{"TriangleFarAboveNodes", 2, 4, {{1, 2, 3}, {2, 3, 4}, {4, 3, 20001}}, 3, 20001},
+        ElementCase{"QuadrilateralAboveNodes", 1, 4, {{1, 2, 4, 3}, {1, 2, 4, 5}}, 2, 5},
+        ElementCase{"QuadrilateralZeroFirstCorner", 1, 4, {{0, 2, 4, 7}}, 1, 0}),
+    [](const testing::TestParamInfo<ElementCase>& info) { return std::string(info.param.name); });
+
+TEST(BFileReader, NodeNumbersAreCheckedAfterAllElementRecordsAreRead) {
+  // Element 1 names a missing node, element 2 is malformed: the malformed
+  // record ends the run first, since the numbers are checked afterwards.
+  ElementCase c{"", 2, 3, {{1, 2, 9}}, 0, 0};
+  std::string text = element_file(c);
+  std::size_t zone = text.find(" E=");
+  text.replace(zone + 3, 5, i5(2));
+  text += "1 x 3\n";
+  Reading r(text, 2, 0);
+  EXPECT_EQ(r.fatal(), Failure::free_format_syntax);
+}
+
+TEST(BFileReaderWholeRun, NodeNumberOutsideTheNodesWaitsAndStopsWithoutOutputFiles) {
+  ElementCase c{"", 2, 3, {{1, 2, 3}, {3, 2, 4}}, 2, 4};
+  kovral_whole::RunFolder folder;
+  folder.write("elemB.plt", element_file(c));
+  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "elemB.plt", 2, 0));
+  EXPECT_EQ(outcome.status, 1);
+  const std::vector<std::string> lines = outcome.lines();
+  ASSERT_EQ(lines.size(), kovral_whole::kDialogueLines + 5u);
+  EXPECT_EQ(lines[kovral_whole::kDialogueLines + 3], " ELEMENT,KNOTEN: " + i12(2) + i12(4));
+  EXPECT_EQ(lines.back(), kWait);
+  EXPECT_FALSE(folder.has("elemD.dat"));
+  EXPECT_FALSE(folder.has("elemE.dat"));
+}
+
+// ---------------------------------------------------------------------------
+// Fatal input failures
+
+struct FatalCase {
+  const char* name;
+  std::string text;
+  int ITYP, IKZM;
+  Failure failure;
+};
+
+std::vector<FatalCase> fatal_cases() {
+  const std::string good = example_file(false);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  auto cut_after_line = [&](int lines) {
+    std::size_t end = 0;
+    for (int i = 0; i < lines; ++i) end = good.find('\n', end) + 1;
+    return good.substr(0, end);
+  };
+  return {
+      {"LetterInCountField", replaced("N=    3", "N=    x"), 2, 0, Failure::conversion},
+      {"LetterOfTheTextInCountField", replaced("ET=TRIANGLE N=", "ET=TRIANGLE="), 2, 0, Failure::conversion},
+      {"EqualsSignOfTheTextInCountField", replaced("ET=TRIANGLE N=", "ET=TRIANGLES N="), 2, 0,
+       Failure::conversion},
+      {"LetterInHeaderValue", replaced("2.8700000E+02", "2.87000x0E+02"), 2, 0, Failure::conversion},
+      {"TwoPointsInHeaderValue", replaced("1.0132500E+05", "1.01.32500E+5"), 2, 0, Failure::conversion},
+      {"EndInHeader", cut_after_line(6), 2, 0, Failure::end_of_file},
+      {"EndBeforeZoneLine", cut_after_line(8), 2, 0, Failure::end_of_file},
+      {"EndInNodeRecords", cut_after_line(10), 2, 0, Failure::end_of_file},
+      {"EndInsideANodeRecord", cut_after_line(11) + "0 0 1 100\n", 2, 0, Failure::end_of_file},
+      {"EndBeforeElementRecord", cut_after_line(12), 2, 0, Failure::end_of_file},
+      {"LetterInNodeValue", replaced("1 0 100", "1 0 1OO"), 2, 0, Failure::free_format_syntax},
+      {"PointInNodeNumber", replaced(" 1 2 3", " 1 2. 3"), 2, 0, Failure::free_format_syntax},
+      {"LetterInNodeNumber", replaced(" 1 2 3", " 1 b 3"), 2, 0, Failure::free_format_syntax},
+  };
+}
+
+class BFileFatal : public testing::TestWithParam<FatalCase> {};
+
+TEST_P(BFileFatal, EndsTheRunWithItsFailureNumber) {
+  const FatalCase& c = GetParam();
+  Reading r(c.text, c.ITYP, c.IKZM);
+  EXPECT_EQ(r.fatal(), c.failure);
+  EXPECT_EQ(r.run.console_lines_read(), 0);  // no wait
+}
+
+INSTANTIATE_TEST_SUITE_P(InputFailures, BFileFatal, testing::ValuesIn(fatal_cases()),
+                         [](const testing::TestParamInfo<FatalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(BFileReader, MissingFileIsFailure29OnUnit8) {
+  CapturedRun run;
+  run.state().names.b = label("nosuchB.plt", 20);
+  try {
+    kovral::read_bfile(run.state());
+    ADD_FAILURE() << "no failure";
+  } catch (const FatalFailure& f) {
+    EXPECT_EQ(f.failure, Failure::file_not_found);
+    EXPECT_EQ(f.unit, 8);
+    EXPECT_EQ(f.file, "nosuchB.plt");
+  }
+  EXPECT_EQ(run.console_text(), "");
+}
+
+struct WholeFatalCase {
+  const char* name;
+  int status;
+};
+
+class BFileFatalWholeRun : public testing::TestWithParam<WholeFatalCase> {};
+
+TEST_P(BFileFatalWholeRun, ExitStatusIsTheFailureNumberWithoutWaitOrOutputFiles) {
+  const WholeFatalCase c = GetParam();
+  std::string text = example_file(false);
+  if (c.status == 64) text.replace(text.find("N=    3"), 7, "N=    Q");
+  if (c.status == 24) text.resize(text.find(" 1 2 3\n"));
+  if (c.status == 59) text.replace(text.find("100000"), 6, "1.0E5x");
+  kovral_whole::RunFolder folder;
+  if (c.status != 29) folder.write("failB.plt", text);
+  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "failB.plt", 2, 0));
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_NE(outcome.err.find("failB.plt"), std::string::npos) << outcome.err;
+  const std::vector<std::string> lines = outcome.lines();
+  EXPECT_TRUE(lines.empty() || lines.back() != kWait);
+  EXPECT_FALSE(folder.has("failD.dat"));
+  EXPECT_FALSE(folder.has("failE.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(InputFailures, BFileFatalWholeRun,
+                         testing::Values(WholeFatalCase{"MissingFile", 29},
+                                         WholeFatalCase{"LetterInCount", 64}, WholeFatalCase{"EarlyEnd", 24},
+                                         WholeFatalCase{"BadNodeValue", 59}),
+                         [](const testing::TestParamInfo<WholeFatalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
