@@ -8,40 +8,28 @@
 namespace kovral {
 namespace {
 
+// The next line of the file, with the cursor past its first columns.
+RecordCursor line_after(LineSource& file, int columns) {
+  RecordCursor record(file, file.next_line());
+  record.skip(columns);
+  return record;
+}
+
 void read_header(RunState& state, LineSource& file) {
   for (int line = 1; line <= 3; ++line) skip_line(file);
-  {
-    RecordCursor line4(file, file.next_line());
-    line4.skip(23);
-    state.TEXTM1 = line4.text(kHeadingLength);
-  }
-  {
-    RecordCursor line5(file, file.next_line());
-    line5.skip(23);
-    state.TEXTM2 = line5.text(kHeadingLength);
-  }
+  state.TEXTM1 = line_after(file, 23).text(kHeadingLength);
+  state.TEXTM2 = line_after(file, 23).text(kHeadingLength);
   GASDAT& gas = state.gas;
-  {
-    RecordCursor line6(file, file.next_line());
-    line6.skip(38);
-    gas.RGAS = line6.e15_0();
-  }
-  {
-    RecordCursor line7(file, file.next_line());
-    line7.skip(38);
-    for (float& c : gas.CPPOL) c = line7.e15_0();
-  }
-  {
-    RecordCursor line8(file, file.next_line());
-    line8.skip(38);
-    gas.PSTD = line8.e15_0();
-    gas.TSTD = line8.e15_0();
-    gas.HSTD = line8.e15_0();
-    gas.SSTD = line8.e15_0();
-  }
+  gas.RGAS = line_after(file, 38).e15_0();
+  RecordCursor line7 = line_after(file, 38);
+  for (float& c : gas.CPPOL) c = line7.e15_0();
+  RecordCursor line8 = line_after(file, 38);
+  gas.PSTD = line8.e15_0();
+  gas.TSTD = line8.e15_0();
+  gas.HSTD = line8.e15_0();
+  gas.SSTD = line8.e15_0();
   if (state.answers.IKZM == 1) {
-    RecordCursor line9(file, file.next_line());
-    line9.skip(38);
+    RecordCursor line9 = line_after(file, 38);
     gas.PRTUR = line9.e15_0();
     gas.SIGMAK = line9.e15_0();
   }
@@ -103,8 +91,7 @@ void read_nodes(RunState& state, LineSource& file) {
   if (state.answers.ITYP == 0) {
     for (int J = 1; J <= mesh.NJ; ++J) {
       for (int I = 1; I <= mesh.NI; ++I) {
-        for (int v = 0; v < 10; ++v)
-          targets[v] = &mesh.GRID[(static_cast<std::size_t>(v) * JX + (J - 1)) * IX + (I - 1)];
+        for (int v = 0; v < 10; ++v) targets[v] = &mesh.grid(v, I, J);
         read_node_record(file, values, targets);
       }
     }

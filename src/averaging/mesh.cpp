@@ -7,10 +7,6 @@ namespace {
 
 enum GridValue { gx, gy, gz, gu, gv, gw, gp, gT, gETAT, gTKE, kGridValues };
 
-float& grid(MeshStore& mesh, int value, int I, int J) {
-  return mesh.GRID[(static_cast<std::size_t>(value) * JX + (J - 1)) * IX + (I - 1)];
-}
-
 void convert_nodes(MeshStore& mesh) {
   for (int n = 0; n < mesh.NKNOT; ++n)
     cylindrical_to_cartesian(mesh.XYZ[3 * n + 1], mesh.XYZ[3 * n + 2], mesh.UVW[3 * n + 1],
@@ -20,8 +16,8 @@ void convert_nodes(MeshStore& mesh) {
 void convert_grid(MeshStore& mesh) {
   for (int J = 1; J <= mesh.NJ; ++J)
     for (int I = 1; I <= mesh.NI; ++I)
-      cylindrical_to_cartesian(grid(mesh, gy, I, J), grid(mesh, gz, I, J), grid(mesh, gv, I, J),
-                               grid(mesh, gw, I, J));
+      cylindrical_to_cartesian(mesh.grid(gy, I, J), mesh.grid(gz, I, J), mesh.grid(gv, I, J),
+                               mesh.grid(gw, I, J));
 }
 
 int node_number(const MeshStore& mesh, int I, int J) { return (J - 1) * mesh.NI + I; }
@@ -31,13 +27,13 @@ void copy_grid(MeshStore& mesh) {
     for (int I = 1; I <= mesh.NI; ++I) {
       int k = node_number(mesh, I, J) - 1;
       for (int i = 0; i < 3; ++i) {
-        mesh.XYZ[3 * k + i] = grid(mesh, gx + i, I, J);
-        mesh.UVW[3 * k + i] = grid(mesh, gu + i, I, J);
+        mesh.XYZ[3 * k + i] = mesh.grid(gx + i, I, J);
+        mesh.UVW[3 * k + i] = mesh.grid(gu + i, I, J);
       }
-      mesh.PN[k] = grid(mesh, gp, I, J);
-      mesh.TN[k] = grid(mesh, gT, I, J);
-      mesh.ETAT[k] = grid(mesh, gETAT, I, J);
-      mesh.TKE[k] = grid(mesh, gTKE, I, J);
+      mesh.PN[k] = mesh.grid(gp, I, J);
+      mesh.TN[k] = mesh.grid(gT, I, J);
+      mesh.ETAT[k] = mesh.grid(gETAT, I, J);
+      mesh.TKE[k] = mesh.grid(gTKE, I, J);
     }
   }
 }

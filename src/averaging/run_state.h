@@ -67,8 +67,14 @@ struct MeshStore {
   FixedArray<std::int32_t> IQUAD{static_cast<std::size_t>(4 * kMaxQuads)};
   FixedArray<std::int32_t> ITRI{static_cast<std::size_t>(3 * kMaxTriangles)};
   // Structured input: ten values per grid point (x, y, z, u, v, w, p, T,
-  // ETAT, TKE), point (I, J) at index (J-1)*IX + (I-1).
+  // ETAT, TKE), each an IX by JX array.
   FixedArray<float> GRID{static_cast<std::size_t>(10 * IX * JX)};
+
+  // Value `value` (0..9) of grid point (I, J), both counted from 1.
+  float& grid(int value, int I, int J) {
+    return GRID[(static_cast<std::size_t>(value) * JX + static_cast<std::size_t>(J - 1)) * IX +
+                static_cast<std::size_t>(I - 1)];
+  }
 };
 
 // Per-triangle mean state and result state.
