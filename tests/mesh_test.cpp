@@ -48,28 +48,28 @@ void expect_grid_nodes(const kovral::MeshStore& m, int NI, int NJ) {
     }
 }
 
-TEST(SurfaceMesh, ThreeByTwoGridNumberingAndSplit) {
-  CapturedRun run;
-  read_and_build(run, grid_file(3, 2), 0, 0);
-  const kovral::MeshStore& m = run.state().mesh;
-  EXPECT_EQ(m.NKNOT, 6);
-  EXPECT_EQ(m.NQUAD, 2);
-  EXPECT_EQ(m.NTRIA, 4);
-  expect_grid_nodes(m, 3, 2);
-  EXPECT_EQ(slice(m.IQUAD, 0, 8), (std::vector<int>{1, 2, 5, 4, 2, 3, 6, 5}));
-  EXPECT_EQ(slice(m.ITRI, 0, 12), (std::vector<int>{1, 2, 5, 5, 4, 1, 2, 3, 6, 6, 5, 2}));
-}
-
-TEST(SurfaceMesh, TwoByThreeGridNumberingAndSplit) {
-  CapturedRun run;
-  read_and_build(run, grid_file(2, 3), 0, 0);
-  const kovral::MeshStore& m = run.state().mesh;
-  EXPECT_EQ(m.NKNOT, 6);
-  EXPECT_EQ(m.NQUAD, 2);
-  EXPECT_EQ(m.NTRIA, 4);
-  expect_grid_nodes(m, 2, 3);
-  EXPECT_EQ(slice(m.IQUAD, 0, 8), (std::vector<int>{1, 2, 4, 3, 3, 4, 6, 5}));
-  EXPECT_EQ(slice(m.ITRI, 0, 12), (std::vector<int>{1, 2, 4, 4, 3, 1, 3, 4, 6, 6, 5, 3}));
+// Node numbering with I fastest, quadrilaterals from the corner of lowest I
+// and J, and the split along the diagonal from the first corner.
+TEST(SurfaceMesh, GridNumberingAndSplit) {
+  struct GridCase {
+    int NI, NJ;
+    std::vector<int> quadrilaterals, triangles;
+  };
+  const GridCase cases[] = {
+      {3, 2, {1, 2, 5, 4, 2, 3, 6, 5}, {1, 2, 5, 5, 4, 1, 2, 3, 6, 6, 5, 2}},
+      {2, 3, {1, 2, 4, 3, 3, 4, 6, 5}, {1, 2, 4, 4, 3, 1, 3, 4, 6, 6, 5, 3}},
+  };
+  for (const GridCase& c : cases) {
+    CapturedRun run;
+    read_and_build(run, grid_file(c.NI, c.NJ), 0, 0);
+    const kovral::MeshStore& m = run.state().mesh;
+    EXPECT_EQ(m.NKNOT, 6);
+    EXPECT_EQ(m.NQUAD, 2);
+    EXPECT_EQ(m.NTRIA, 4);
+    expect_grid_nodes(m, c.NI, c.NJ);
+    EXPECT_EQ(slice(m.IQUAD, 0, 8), c.quadrilaterals) << c.NI << " by " << c.NJ;
+    EXPECT_EQ(slice(m.ITRI, 0, 12), c.triangles) << c.NI << " by " << c.NJ;
+  }
 }
 
 // Every triangle of a structured grid keeps the sense of rotation of its
