@@ -50,6 +50,7 @@ TEST_P(WholeRun, MatchesIndependentCalculation) {
 
   std::string status_text = read_bytes(dir / "expected" / "status.txt");
   EXPECT_EQ(result.status, std::stoi(status_text));
+  EXPECT_EQ(result.err, "");
   std::string expected_out = read_bytes(dir / "expected" / "stdout.txt");
   EXPECT_EQ(expected_out, result.out) << first_difference(expected_out, result.out);
 
