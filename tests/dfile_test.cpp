@@ -116,7 +116,7 @@ TEST(DFileRoundTrip, PlaneSurfaceGivesTheSameFinalMeans) {
   for (int line : {14, 15, 16, 19, 20, 21}) expect_close(runs.b_run_e, runs.d_run_e, line, 2e-6);
   // The coefficients compare small differences of the two states; they agree
   // to the digits the sums carry through the file.
-  for (int line : {24, 25, 26}) expect_close(runs.b_run_e, runs.d_run_e, line, 1e-3);
+  for (int line : {24, 25, 26}) expect_close(runs.b_run_e, runs.d_run_e, line, 1e-5);
 }
 
 TEST(DFileRoundTrip, CurvedSurfaceKeepsReversibleButNotIrreversibleMeans) {
