@@ -17,9 +17,8 @@ enum class Failure {
   write_output = 38,
 };
 
-// Console units, named in failure messages like the file units.
+// The console input's unit, named in failure messages like a file's unit.
 inline constexpr int kConsoleInputUnit = 5;
-inline constexpr int kConsoleOutputUnit = 6;
 
 // Thrown by every fatal failure; the entry point writes its message.
 struct FatalFailure {
