@@ -20,8 +20,4 @@ struct ShortTimeWork {
 // the values it adds to the scalar sums.
 TriangleFluxValues short_time_step(RunState& state, const TriangleMean& m, ShortTimeWork& work);
 
-// The node-mean state as the triangle's result (no mixing): the result
-// arrays get the node means, the scalar sums the node-mean values.
-TriangleFluxValues node_mean_result(TriangleArrays& tri, const TriangleMean& m);
-
 }  // namespace kovral

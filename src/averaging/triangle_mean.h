@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "averaging/mixout.h"
+#include "averaging/run_state.h"
 
 namespace kovral {
 
@@ -24,5 +25,9 @@ struct TriangleMean {
 struct TriangleFluxValues {
   float hD, eD, hS, KS, sS;
 };
+
+// The node-mean state as the triangle's result (no mixing): the result
+// arrays get the node means, the scalar sums the node-mean values.
+TriangleFluxValues node_mean_result(TriangleArrays& tri, const TriangleMean& m);
 
 }  // namespace kovral
