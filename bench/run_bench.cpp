@@ -25,6 +25,7 @@
 #include "averaging/efile_writer.h"
 #include "averaging/final_averaging.h"
 #include "averaging/mesh.h"
+#include "averaging/float_mode.h"
 #include "averaging/run_driver.h"
 #include "averaging/triangle_loop.h"
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FileLines source(8, "fuzz.txt", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   try {
     for (int line = 0; line < 64; ++line) {
-      RecordCursor record(source, source.next_line());
+      RecordCursor record(source);
       record.skip((shape + line) % 40);
       switch ((shape >> 2) % 4) {
         case 0: (void)record.text(40); break;

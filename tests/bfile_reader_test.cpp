@@ -497,8 +497,8 @@ TEST(BFileReaderWholeRun, ExceededLimitWaitsAndStopsWithoutOutputFiles) {
 }
 
 // ---------------------------------------------------------------------------
-// Gas description: RGAS, PSTD, TSTD (and with the turbulence columns PRTUR,
-// SIGMAK) above zero; the first that is not stops the run after the headings
+// Gas description: RGAS, PSTD, TSTD, the heat capacity at TSTD (and with the
+// turbulence columns PRTUR, SIGMAK) above zero; the first that is not stops the run after the headings
 // and before the zone line is read.
 
 struct GasCase {
@@ -565,13 +565,33 @@ INSTANTIATE_TEST_SUITE_P(
                               g.SIGMAK = "0";
                             },
                             nullptr},
-                    GasCase{"ReferenceEnthalpyEntropyAndCpMayBeZeroOrNegative", 1,
+                    GasCase{"ReferenceEnthalpyEntropyAndFirstCpCoefficientMayBeZeroOrNegative", 1,
                             [](GasFields& g) {
                               g.REF[2] = "-3.0E+05";
                               g.REF[3] = "0";
+                              g.CPPOL[0] = "-1.0E+02";
+                              g.CPPOL[1] = "3.5";  // cp(TSTD) = -100 + 3.5 * 288.15 > 0
+                            },
+                            nullptr},
+                    GasCase{"CpZero", 0, [](GasFields& g) { g.CPPOL[0] = "0"; }, "CPPOL"},
+                    GasCase{"CpNegativeAtTstd", 0,
+                            [](GasFields& g) {
+                              g.CPPOL[1] = "-4.0";  // 1004.5 - 4 * 288.15 < 0
+                            },
+                            "CPPOL"},
+                    GasCase{"CpOverflowsAtTstd", 0, [](GasFields& g) { g.CPPOL[2] = "3.0E+38"; }, "CPPOL"},
+                    GasCase{"TstdBeforeCppol", 0,
+                            [](GasFields& g) {
+                              g.REF[1] = "0";
                               g.CPPOL[0] = "0";
                             },
-                            nullptr}),
+                            "TSTD"},
+                    GasCase{"CppolBeforePrtur", 1,
+                            [](GasFields& g) {
+                              g.CPPOL[0] = "";  // a blank field reads as 0
+                              g.PRTUR = "0";
+                            },
+                            "CPPOL"}),
     [](const testing::TestParamInfo<GasCase>& info) { return std::string(info.param.name); });
 
 TEST(BFileReaderWholeRun, InvalidGasDescriptionWaitsAndStopsWithoutOutputFiles) {

@@ -57,6 +57,7 @@ class CFileWriter : public testing::Test {
   }
 
   std::vector<std::string> write() {
+    state_->files = kovral::RunFiles{};  // each write is the file of a run of its own
     write_cfile(*state_);
     state_->c_file.close();
     return crlf_lines(read_bytes(dir_ / "caseC.plt"));

@@ -180,11 +180,26 @@ TEST_F(DFileReader, ShortLineReadsBlanks) {
 
 TEST_F(DFileReader, ReadsTheNonFiniteFormsItWrites) {
   auto changed = lines_;
-  changed[29] = changed[29].substr(0, 32) + "            NaN";  // specific entropy
+  // The fifth cp coefficient is only carried: a NaN there reaches the E file.
+  changed[7] = changed[7].substr(0, 32 + 4 * 15) + "            NaN";
   auto run = run_from(changed);
   ASSERT_EQ(run.status, 0) << run.err;
   auto e = crlf_lines(read_bytes(dir_ / "caseE.dat"));
-  EXPECT_EQ(e[19].substr(32), "            NaN");  // reversible pressure from a NaN entropy
+  EXPECT_EQ(e[7].substr(32 + 4 * 15), "            NaN");
+}
+
+// A NaN read where it enters the means gives no report: the run stops with
+// its message and the wait, and writes no E file.
+TEST_F(DFileReader, NonFiniteMeansStopWithoutEFile) {
+  auto changed = lines_;
+  changed[29] = changed[29].substr(0, 32) + "            NaN";  // specific entropy
+  auto run = run_from(changed);
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto lines = crlf_lines(run.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], " MITTELWERTE UNGUELTIG");
+  EXPECT_EQ(lines.back(), " Zum Beenden Taste druecken!");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "caseE.dat"));
 }
 
 TEST_F(DFileReader, FatalFailures) {
@@ -219,6 +234,8 @@ TEST_F(DFileReader, StopsOnUndefinedMeans) {
       {7, "  0.0000000E+00", " GASDATEN UNGUELTIG: RGAS"},
       {11, " -1.0132500E+05  2.8815000E+02  2.8943500E+05  6.8000000E+03", " GASDATEN UNGUELTIG: PSTD"},
       {11, "  1.0132500E+05            NaN  2.8943500E+05  6.8000000E+03", " GASDATEN UNGUELTIG: TSTD"},
+      {8, "  0.0000000E+00  0.0000000E+00  0.0000000E+00  0.0000000E+00  0.0000000E+00", " GASDATEN UNGUELTIG: CPPOL"},
+      {8, "       Infinity  0.0000000E+00  0.0000000E+00  0.0000000E+00  0.0000000E+00", " GASDATEN UNGUELTIG: CPPOL"},
       {14, "  0.0000000E+00", " MASSENSTROM NULL"},
       {14, "       Infinity", " MASSENSTROM NULL"},
       {13, "  0.0000000E+00  0.0000000E+00  0.0000000E+00", " FLAECHE NULL"},

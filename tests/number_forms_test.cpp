@@ -184,7 +184,7 @@ TEST(RealConversion, RoundsStraightToSinglePrecision) {
   for (const char* text : texts) {
     float expected = 0.0f;
     std::from_chars(text, text + std::strlen(text), expected);
-    kovral::RealConversion field = kovral::convert_field_real(text);
+    kovral::RealConversion field = kovral::convert_field_real(text, kovral::NonFinite::refused);
     kovral::RealConversion free = kovral::convert_free_real(text);
     ASSERT_EQ(field.status, NumberStatus::ok) << text;
     ASSERT_EQ(free.status, NumberStatus::ok) << text;
@@ -194,20 +194,20 @@ TEST(RealConversion, RoundsStraightToSinglePrecision) {
   // The two double-rounding cases, spelled out.
   EXPECT_EQ(kovral::convert_free_real("1.0000000596046448").value, std::nextafter(1.0f, 2.0f));
   EXPECT_EQ(kovral::convert_free_real("1.0000001788139343").value, std::nextafter(1.0f, 2.0f));
-  EXPECT_EQ(kovral::convert_field_real("16777217.000000001").value, 16777218.0f);
+  EXPECT_EQ(kovral::convert_field_real("16777217.000000001", kovral::NonFinite::refused).value, 16777218.0f);
 }
 
 TEST(RealConversion, ExponentFormsOfTheTwoGrammars) {
   // A signed exponent without a letter belongs to a fixed field only.
-  EXPECT_EQ(kovral::convert_field_real("2.87+2").value, 287.0f);
-  EXPECT_EQ(kovral::convert_field_real("2.87-2").value, 0.0287f);
+  EXPECT_EQ(kovral::convert_field_real("2.87+2", kovral::NonFinite::refused).value, 287.0f);
+  EXPECT_EQ(kovral::convert_field_real("2.87-2", kovral::NonFinite::refused).value, 0.0287f);
   EXPECT_EQ(kovral::convert_free_real("2.87+2").status, NumberStatus::malformed);
   for (const char* text : {"2.87E2", "2.87e+2", "2.87D2", "2.87d+02", "287", "287.", "+287.0"}) {
     EXPECT_EQ(kovral::convert_free_real(text).value, 287.0f) << text;
-    EXPECT_EQ(kovral::convert_field_real(text).value, 287.0f) << text;
+    EXPECT_EQ(kovral::convert_field_real(text, kovral::NonFinite::refused).value, 287.0f) << text;
   }
   EXPECT_EQ(kovral::convert_free_real("1E39").status, NumberStatus::out_of_range);
-  EXPECT_EQ(kovral::convert_field_real("-1E39").status, NumberStatus::out_of_range);
+  EXPECT_EQ(kovral::convert_field_real("-1E39", kovral::NonFinite::refused).status, NumberStatus::out_of_range);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST(RecordLayoutWrite, TextInExactlyWColumns) {
 // One line of a file in memory, taken apart after skipping `skip` columns.
 float e15_0_after(const std::string& line, int skip) {
   FileLines file(8, "probe.plt", line + "\r\n");
-  RecordCursor cursor(file, file.next_line());
+  RecordCursor cursor(file);
   cursor.skip(skip);
   return cursor.e15_0();
 }
@@ -125,18 +125,42 @@ TEST(RecordLayoutRead, E15_0ReadsEveryNumberForm) {
       {"               ", 0.0f},
       {"", 0.0f},
       {"          287.0999", 287.0f},  // columns after the field are not read
-      {"       Infinity", kInf},
-      {"      -Infinity", -kInf},
   };
   for (const Case& c : cases) EXPECT_EQ(e15_0_after(c.line, 0), c.expected) << '"' << c.line << '"';
-  EXPECT_TRUE(std::isnan(e15_0_after("            NaN", 0)));
+}
+
+// The words the program writes for values that are not finite are numbers
+// only where the program reads back what it wrote (a report), not in the
+// header of an input file.
+TEST(RecordLayoutRead, NonFiniteWordsReadOnlyWhereAsked) {
+  struct Case {
+    const char* line;
+    float expected;
+  };
+  const Case cases[] = {{"       Infinity", kInf}, {"      -Infinity", -kInf}, {"            NaN", std::nanf("")}};
+  for (const Case& c : cases) {
+    FileLines refused(8, "caseB.plt", std::string(c.line) + "\n");
+    RecordCursor header(refused);
+    auto failure = failure_of([&] { (void)header.e15_0(); });
+    ASSERT_TRUE(failure.has_value()) << c.line;
+    EXPECT_EQ(failure->failure, kovral::Failure::conversion) << c.line;
+
+    FileLines accepted(8, "caseD.dat", std::string(c.line) + "\n");
+    RecordCursor report(accepted);
+    const float value = report.e15_0_or_non_finite();
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(value)) << c.line;
+    } else {
+      EXPECT_EQ(value, c.expected) << c.line;
+    }
+  }
 }
 
 TEST(RecordLayoutRead, FieldsBeyondTheEndOfTheLineReadAsBlanks) {
   const std::string label = "Cp-Polynom (J/kgK)                    ";  // 38 columns
   ASSERT_EQ(label.size(), 38u);
   FileLines file(8, "probe.plt", label + "  1.0040000E+03    2.5\n");
-  RecordCursor cursor(file, file.next_line());
+  RecordCursor cursor(file);
   cursor.skip(38);
   float values[5];
   for (float& v : values) v = cursor.e15_0();
@@ -150,12 +174,12 @@ TEST(RecordLayoutRead, FieldsBeyondTheEndOfTheLineReadAsBlanks) {
 
 TEST(RecordLayoutRead, TrSkipsAndAwPadsShortLines) {
   FileLines file(8, "probe.plt", "abcdefghij\nTEXT T=\"Ueberschrift: Schnitt 1\"\n");
-  RecordCursor first(file, file.next_line());
+  RecordCursor first(file);
   first.skip(3);
   EXPECT_EQ(first.text(4), "defg");
   EXPECT_EQ(first.text(5), "hij  ");
   EXPECT_EQ(first.text(5), "     ");
-  RecordCursor second(file, file.next_line());
+  RecordCursor second(file);
   second.skip(22);
   EXPECT_EQ(second.text(40), std::string("Schnitt 1\"") + std::string(30, ' '));
 }
@@ -171,12 +195,12 @@ TEST(RecordLayoutRead, I5IgnoresBlanksAnywhere) {
   };
   for (const Case& c : cases) {
     FileLines file(8, "probe.plt", std::string(c.field) + "\n");
-    RecordCursor cursor(file, file.next_line());
+    RecordCursor cursor(file);
     EXPECT_EQ(cursor.i5(), c.expected) << '"' << c.field << '"';
   }
   // The zone line of a triangle file: counts in columns 30-34 and 38-42.
   FileLines zone(8, "probe.plt", "ZONE F=FEPOINT ET=TRIANGLE N=    3 E=    1\r\n");
-  RecordCursor cursor(zone, zone.next_line());
+  RecordCursor cursor(zone);
   cursor.skip(26);
   cursor.skip(3);
   std::int32_t nodes = cursor.i5();
@@ -198,8 +222,8 @@ TEST(RecordLayoutRead, MalformedFieldIsAConversionFailure) {
   };
   for (const Case& c : cases) {
     FileLines file(8, "caseB.plt", std::string("first line\n") + std::string(38, '-') + c.field + "\n");
-    file.next_line();
-    RecordCursor cursor(file, file.next_line());
+    kovral::skip_line(file);
+    RecordCursor cursor(file);
     cursor.skip(38);
     auto failure = failure_of([&] { c.real ? (void)cursor.e15_0() : (void)cursor.i5(); });
     ASSERT_TRUE(failure.has_value()) << c.field;

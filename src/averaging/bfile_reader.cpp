@@ -1,6 +1,7 @@
 #include "averaging/bfile_reader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "averaging/dialogue.h"
 #include "averaging/text_records.h"
@@ -10,7 +11,7 @@ namespace {
 
 // The next line of the file, with the cursor past its first columns.
 RecordCursor line_after(LineSource& file, int columns) {
-  RecordCursor record(file, file.next_line());
+  RecordCursor record(file);
   record.skip(columns);
   return record;
 }
@@ -58,7 +59,7 @@ ZoneLayout zone_layout(int ITYP) {
 
 void read_zone_line(RunState& state, LineSource& file) {
   const ZoneLayout layout = zone_layout(state.answers.ITYP);
-  RecordCursor zone(file, file.next_line());
+  RecordCursor zone(file);
   zone.skip(layout.skip_before_first);
   std::int32_t first = zone.i5();
   zone.skip(3);
@@ -145,9 +146,17 @@ void check_gas_data(Console& console, const GASDAT& gas, bool turbulence) {
     const char* name;
     float value;
   };
-  const Member members[] = {{"RGAS", gas.RGAS}, {"PSTD", gas.PSTD}, {"TSTD", gas.TSTD},
-                            {"PRTUR", gas.PRTUR}, {"SIGMAK", gas.SIGMAK}};
-  const int checked = turbulence ? 5 : 3;
+  // The heat capacity at the reference temperature stands for the cp
+  // polynomial: a zero or infinite cp leaves every temperature undefined.
+  const float TSTD = gas.TSTD;
+  const float cp = gas.c1() + gas.c2() * TSTD + gas.c3() * TSTD * TSTD;
+  const Member members[] = {{"RGAS", gas.RGAS},
+                            {"PSTD", gas.PSTD},
+                            {"TSTD", TSTD},
+                            {"CPPOL", std::isfinite(cp) ? cp : std::nanf("")},
+                            {"PRTUR", gas.PRTUR},
+                            {"SIGMAK", gas.SIGMAK}};
+  const int checked = turbulence ? 6 : 4;
   for (int i = 0; i < checked; ++i)
     if (!(members[i].value > 0.0f))
       stop_with_message(console, FreeLine().text("GASDATEN UNGUELTIG: ").text(members[i].name).record());
@@ -165,6 +174,7 @@ void read_bfile(RunState& state, LineSource& file) {
 
 void read_bfile(RunState& state) {
   FileLines file(kInputUnit, trimmed_name(state.names.b));
+  state.files.add_input(*file.identity());
   read_bfile(state, file);
 }
 

@@ -11,9 +11,10 @@ namespace kovral {
 // limit, invalid gas data or a node number outside the node store.
 void read_bfile(RunState& state, LineSource& file);
 
-// Every later value divides by RGAS, PSTD and TSTD (and, with the turbulence
-// columns, PRTUR and SIGMAK) or takes their logarithm: the first member that
-// is not above zero ends the run.
+// Every later value divides by RGAS, PSTD, TSTD and the heat capacity (and,
+// with the turbulence columns, PRTUR and SIGMAK) or takes their logarithm:
+// the first of them that is not above zero (the heat capacity at TSTD also
+// when it is not finite) ends the run.
 void check_gas_data(Console& console, const GASDAT& gas, bool turbulence);
 
 // Opens the B file by its name and reads it.

@@ -112,7 +112,7 @@ void write_element_line(RunState& state, int t, std::string& record) {
 void write_cfile(RunState& state) {
   NodeAccumulators acc;
   average_to_nodes(state, acc);
-  state.c_file.open(kCFileUnit, trimmed_name(state.names.c));
+  state.c_file.open(kCFileUnit, trimmed_name(state.names.c), state.files);
   write_header(state);
   std::string record;
   record.reserve(16 * 14);

@@ -102,39 +102,39 @@ void read_line(LineSource& file, const DLine& line, RunState& state, float& pA) 
     skip_line(file);
     return;
   }
-  RecordCursor record(file, file.next_line());
+  RecordCursor record(file);
   record.skip(kLabelLength);
   SurfaceSums& s = state.sums;
   GASDAT& gas = state.gas;
   switch (line.item) {
     case Item::textm1: state.TEXTM1 = record.text(kHeadingLength); break;
     case Item::textm2: state.TEXTM2 = record.text(kHeadingLength); break;
-    case Item::rgas: gas.RGAS = record.e15_0(); break;
+    case Item::rgas: gas.RGAS = record.e15_0_or_non_finite(); break;
     case Item::cppol:
-      for (float& c : gas.CPPOL) c = record.e15_0();
+      for (float& c : gas.CPPOL) c = record.e15_0_or_non_finite();
       break;
     case Item::reference:
-      gas.PSTD = record.e15_0();
-      gas.TSTD = record.e15_0();
-      gas.HSTD = record.e15_0();
-      gas.SSTD = record.e15_0();
+      gas.PSTD = record.e15_0_or_non_finite();
+      gas.TSTD = record.e15_0_or_non_finite();
+      gas.HSTD = record.e15_0_or_non_finite();
+      gas.SSTD = record.e15_0_or_non_finite();
       break;
     case Item::sav:
-      for (float& a : s.SAV) a = record.e15_0();
+      for (float& a : s.SAV) a = record.e15_0_or_non_finite();
       break;
-    case Item::smdot: s.SMDOT = record.e15_0(); break;
+    case Item::smdot: s.SMDOT = record.e15_0_or_non_finite(); break;
     case Item::pressure:
-      pA = record.e15_0();
+      pA = record.e15_0_or_non_finite();
       for (int i = 0; i < 3; ++i) s.SPF[i] = s.SAV[i] * pA;
       break;
     case Item::velocity:
-      for (float& v : s.SMV) v = record.e15_0() * s.SMDOT;
+      for (float& v : s.SMV) v = record.e15_0_or_non_finite() * s.SMDOT;
       break;
-    case Item::shd: s.SHD = record.e15_0() * s.SMDOT; break;
-    case Item::sed: s.SED = record.e15_0() * s.SMDOT; break;
-    case Item::shs: s.SHS = record.e15_0() * s.SMDOT; break;
-    case Item::sks: s.SKS = record.e15_0() * s.SMDOT; break;
-    case Item::sss: s.SSS = record.e15_0() * s.SMDOT; break;
+    case Item::shd: s.SHD = record.e15_0_or_non_finite() * s.SMDOT; break;
+    case Item::sed: s.SED = record.e15_0_or_non_finite() * s.SMDOT; break;
+    case Item::shs: s.SHS = record.e15_0_or_non_finite() * s.SMDOT; break;
+    case Item::sks: s.SKS = record.e15_0_or_non_finite() * s.SMDOT; break;
+    case Item::sss: s.SSS = record.e15_0_or_non_finite() * s.SMDOT; break;
     default: break;
   }
 }
@@ -142,7 +142,7 @@ void read_line(LineSource& file, const DLine& line, RunState& state, float& pA) 
 }  // namespace
 
 void write_dfile(RunState& state) {
-  state.d_file.open(kDFileUnit, trimmed_name(state.names.d));
+  state.d_file.open(kDFileUnit, trimmed_name(state.names.d), state.files);
   for (const DLine& line : kLines) write_line(state.d_file, line, state);
   state.d_file.flush();
 }
@@ -160,6 +160,7 @@ void read_dfile(RunState& state, LineSource& file) {
 
 void read_dfile(RunState& state) {
   FileLines file(kInputUnit, trimmed_name(state.names.d));
+  state.files.add_input(*file.identity());
   read_dfile(state, file);
 }
 

@@ -1,5 +1,7 @@
 #include "averaging/dialogue.h"
 
+#include <algorithm>
+
 #include "averaging/text_records.h"
 
 namespace kovral {
@@ -27,6 +29,15 @@ void ask_file_name(RunState& state) {
   FreeItem item = FreeItem::of_text(typed, kNameLength);
   read_free(state.console.input, std::span<FreeItem>(&item, 1));
   if (!item.assigned) typed.assign(kNameLength, ' ');
+  // A control byte (a NUL above all) would cut or change the name the
+  // system opens, so that the derived names could lead to the input file.
+  if (std::any_of(typed.begin(), typed.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127;
+      })) {
+    say(state.console, "Der Dateiname darf keine Steuerzeichen enthalten!");
+    stop_with_text(state.console, "DATEI");
+  }
   std::optional<FileNames> names = derive_file_names(typed);
   if (!names) {
     say(state.console, "Der letzte Punkt des Dateinamens muss an Stelle 2 bis 17 stehen!");

@@ -9,7 +9,7 @@ void write_efile(RunState& state) {
   OutputFile& file = state.e_file;
   const GASDAT& gas = state.gas;
   const FinalMeans& r = state.means;
-  file.open(kEFileUnit, trimmed_name(state.names.e));
+  file.open(kEFileUnit, trimmed_name(state.names.e), state.files);
   report_heading(file, "Bilanzgerechte Fl" KOVRAL_AE "chenmittelwerte");
   report_text(file, "Datei Name:", state.names.e, kNameLength);
   report_text(file, "1. " KOVRAL_UE_CAPITAL "berschrift:", state.TEXTM1, kHeadingLength);

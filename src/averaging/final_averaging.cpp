@@ -18,6 +18,20 @@ void check_sums_defined(RunState& state) {
     stop_with_message(state.console, FreeLine().text("FLAECHE NULL").record());
 }
 
+namespace {
+
+// A mean that is not finite (overflowing sums, a gas that gives no
+// temperature) is no result: the run stops before the E file is written.
+// CHI (and ZETA with it) may be undefined where the two states coincide.
+void check_means_finite(RunState& state) {
+  const FinalMeans& m = state.means;
+  const float values[] = {m.vD[0], m.vD[1], m.vD[2], m.pD, m.TD, m.KS, m.pS, m.TS, m.XI};
+  for (float v : values)
+    if (!std::isfinite(v)) stop_with_message(state.console, FreeLine().text("MITTELWERTE UNGUELTIG").record());
+}
+
+}  // namespace
+
 void run_final_averaging(RunState& state) {
   const SurfaceSums& sums = state.sums;
   const GASDAT& gas = state.gas;
@@ -47,6 +61,7 @@ void run_final_averaging(RunState& state) {
   means.TS = TS;
   means.CHI = y / KS;
   means.XI = D.eD / KS;
+  check_means_finite(state);
 }
 
 }  // namespace kovral

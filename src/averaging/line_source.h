@@ -1,16 +1,35 @@
 // Input lines: a line ends at LF, and one CR right before the LF is not part
-// of it. The same reading serves the input files (held in memory) and the
-// console (read as it comes).
+// of it. Files are read through a buffer of fixed size as the lines are
+// needed, the console as it comes; no line is kept beyond kMaxLineLength.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "averaging/run_end.h"
 
 namespace kovral {
+
+// The longest line the program takes, in a file or on the console.
+inline constexpr std::size_t kMaxLineLength = 16777216;
+
+// The kind of read that takes a line: a line that is too long ends the run
+// with the failure of that read (59 for a free-format read, 64 for a read by
+// a record layout).
+enum class ReadKind { free_format, record_layout };
+
+// Device and inode of an open file: what tells two names of one file apart
+// from two files.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 class LineSource {
  public:
@@ -19,8 +38,9 @@ class LineSource {
   LineSource(const LineSource&) = delete;
   LineSource& operator=(const LineSource&) = delete;
 
-  // The next line, or a fatal end-of-file failure.
-  std::string_view next_line();
+  // The next line, or a fatal failure: end of file, or a line longer than
+  // kMaxLineLength (the failure of the read `kind`).
+  std::string_view next_line(ReadKind kind);
   // Number of the line last returned, counted from 1.
   long line_number() const { return line_number_; }
   int unit() const { return unit_; }
@@ -30,8 +50,9 @@ class LineSource {
   [[noreturn]] void fail(Failure failure, const std::string& detail) const;
 
  protected:
-  // Fetches the next raw line (without its LF); false at the end of input.
-  virtual bool fetch(std::string_view& line) = 0;
+  enum class Fetched { line, end, too_long, unreadable };
+  // Fetches the next raw line (without its LF).
+  virtual Fetched fetch(std::string_view& line) = 0;
 
  private:
   int unit_;
@@ -39,20 +60,35 @@ class LineSource {
   long line_number_ = 0;
 };
 
-// A whole file read into memory at once.
+// A file read line by line through a buffer of fixed size; a line that
+// spans two fills of the buffer is put together in a line buffer of its own.
 class FileLines : public LineSource {
  public:
-  // Opens and reads the file; a file that cannot be read is failure 29.
+  // Opens the file; a file that does not exist or cannot be read (a
+  // directory, no right to read) is failure 29.
   FileLines(int unit, const std::string& name);
   // Lines from a text already in memory (tests, fuzzing).
   FileLines(int unit, std::string name, std::string content);
+  ~FileLines() override;
+
+  // The device and inode of the opened file (none for a text in memory).
+  const FileIdentity* identity() const { return has_identity_ ? &identity_ : nullptr; }
 
  protected:
-  bool fetch(std::string_view& line) override;
+  Fetched fetch(std::string_view& line) override;
 
  private:
-  std::string content_;
-  std::size_t position_ = 0;
+  bool refill();
+
+  int fd_ = -1;
+  FileIdentity identity_;
+  bool has_identity_ = false;
+  bool read_error_ = false;
+  std::string memory_;              // the whole text of an in-memory source
+  std::unique_ptr<char[]> buffer_;  // the fixed read buffer of a file
+  std::size_t begin_ = 0, end_ = 0;
+  bool at_end_ = false;
+  std::string joined_;  // a line that spans two fills of the buffer
 };
 
 // Lines read one at a time from a stream, such as the console input. Before
@@ -63,7 +99,7 @@ class StreamLines : public LineSource {
       : LineSource(unit, std::move(name)), stream_(stream), before_read_(std::move(before_read)) {}
 
  protected:
-  bool fetch(std::string_view& line) override;
+  Fetched fetch(std::string_view& line) override;
 
  private:
   std::FILE* stream_;
@@ -73,5 +109,8 @@ class StreamLines : public LineSource {
 
 // A short, printable excerpt of an input text for a failure message.
 std::string quoted_excerpt(std::string_view text);
+
+// The text with every control byte (below 32, and 127) shown as '?'.
+std::string printable(std::string_view text);
 
 }  // namespace kovral

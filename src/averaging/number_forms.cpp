@@ -5,10 +5,37 @@
 #include <cstdint>
 #include <cstring>
 
+#include "averaging/float_mode.h"
+
 namespace kovral {
 namespace {
 
 constexpr int kRealColumns = 15;
+
+std::uint32_t bits_of(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Zero, a subnormal, or a value of the smallest normal binade: where the
+// conversion's result depends on the floating-point mode.
+bool near_zero(float value) { return (bits_of(value) & 0x7F800000u) <= 0x00800000u; }
+
+bool is_subnormal(float value) {
+  const std::uint32_t bits = bits_of(value);
+  return (bits & 0x7F800000u) == 0 && (bits & 0x007FFFFFu) != 0;
+}
+
+// std::from_chars into a float, correctly rounded also where the result is
+// subnormal: such a result (and a zero) is converted again with subnormals
+// kept, which the run's flush-to-zero mode would otherwise lose.
+std::from_chars_result float_from_chars(const char* first, const char* last, float& value) {
+  auto result = std::from_chars(first, last, value, std::chars_format::general);
+  if (result.ec == std::errc() && !near_zero(value)) return result;
+  ExactSubnormals exact;
+  return std::from_chars(first, last, value, std::chars_format::general);
+}
 
 void append_right_aligned(std::string& out, std::string_view text, int width) {
   if (static_cast<int>(text.size()) < width) out.append(width - text.size(), ' ');
@@ -65,8 +92,7 @@ bool eight_digits(float value, std::uint32_t& digits, int& exponent) {
     return true;
   }
   // Decimal exponent estimate from the binary exponent of the float.
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
+  const std::uint32_t bits = bits_of(value);
   int binary_exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
   if (binary_exponent == -127) return false;  // subnormal: the general conversion
   int k = (binary_exponent * 78913) >> 18;    // floor(binary_exponent * log10(2))
@@ -105,6 +131,7 @@ bool eight_digits(float value, std::uint32_t& digits, int& exponent) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+
 // Mantissa and exponent of a real, split out of the text into the form that
 // std::from_chars takes ("digits.digitsE+exp").
 struct RealParts {
@@ -120,7 +147,7 @@ RealConversion to_float(const RealParts& parts) {
   const char* first = parts.normalised.data();
   const char* last = first + parts.normalised.size();
   float value = 0.0f;
-  auto result = std::from_chars(first, last, value, std::chars_format::general);
+  auto result = float_from_chars(first, last, value);
   if (result.ec == std::errc() && result.ptr == last) {
     if (std::isinf(value)) return {NumberStatus::out_of_range, 0.0f};
     return {NumberStatus::ok, value};
@@ -208,7 +235,7 @@ std::optional<RealConversion> convert_plain_real(std::string_view token) {
     if (exponent_digits == 0 || i != n) return std::nullopt;
   }
   float value = 0.0f;
-  auto result = std::from_chars(token.data(), token.data() + n, value, std::chars_format::general);
+  auto result = float_from_chars(token.data(), token.data() + n, value);
   if (result.ec != std::errc() || result.ptr != token.data() + n || std::isinf(value)) return std::nullopt;
   return RealConversion{NumberStatus::ok, value};
 }
@@ -224,6 +251,11 @@ std::optional<float> non_finite_form(std::string_view text) {
 
 void append_e15_7(std::string& out, float value) {
   if (append_non_finite(out, value)) return;
+  if (is_subnormal(value)) {
+    ExactSubnormals exact;
+    append_e15_7_exact(out, value);
+    return;
+  }
   std::uint32_t digits;
   int exponent;
   if (!eight_digits(value, digits, exponent)) {
@@ -244,7 +276,7 @@ void append_e15_7(std::string& out, float value) {
   }
   *--p = '.';
   *--p = static_cast<char>('0' + digits);
-  if (value < 0.0f) *--p = '-';
+  if (value < 0.0f) *--p = '-';  // not for minus zero
   out.append(field, sizeof field);
 }
 
@@ -288,9 +320,10 @@ void append_int(std::string& out, std::int32_t value, int width) {
   append_right_aligned(out, text, width);
 }
 
-RealConversion convert_field_real(std::string_view blank_free) {
+RealConversion convert_field_real(std::string_view blank_free, NonFinite non_finite) {
   if (blank_free.empty()) return {NumberStatus::ok, 0.0f};
-  if (auto special = non_finite_form(blank_free)) return {NumberStatus::ok, *special};
+  if (non_finite == NonFinite::accepted)
+    if (auto special = non_finite_form(blank_free)) return {NumberStatus::ok, *special};
   RealParts parts = split_real(blank_free, true);
   if (!parts.ok) return {NumberStatus::malformed, 0.0f};
   return to_float(parts);

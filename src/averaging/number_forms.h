@@ -33,12 +33,15 @@ struct IntConversion {
   std::int32_t value;
 };
 
+// Whether a fixed field may hold the forms the program writes for values
+// that are not finite ("NaN", "Infinity", "-Infinity").
+enum class NonFinite { refused, accepted };
+
 // Grammar of a fixed-field real (E15.0) after its blanks are removed: sign,
 // digits with or without a point, an optional exponent with the letter E or D
 // (either case) or a signed exponent without letter; an empty field is 0.
-// The non-finite forms the program writes ("NaN", "Infinity", "-Infinity")
-// read back as those values.
-RealConversion convert_field_real(std::string_view blank_free);
+// With NonFinite::accepted the non-finite forms read back as those values.
+RealConversion convert_field_real(std::string_view blank_free, NonFinite non_finite);
 
 // Grammar of a free-format real: sign, digits with or without a point, and an
 // optional exponent that begins with E or D (either case).

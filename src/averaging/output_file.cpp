@@ -1,16 +1,46 @@
 #include "averaging/output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace kovral {
+
+const char* RunFiles::conflict(const FileIdentity& file) const {
+  if (input_ && *input_ == file) return "it is the input file of this run";
+  if (std::find(outputs_.begin(), outputs_.end(), file) != outputs_.end())
+    return "it is another output file of this run";
+  return nullptr;
+}
 
 OutputFile::~OutputFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void OutputFile::open(int unit, const std::string& name) {
+void OutputFile::open(int unit, const std::string& name, RunFiles& files) {
   unit_ = unit;
   name_ = name;
-  file_ = std::fopen(name.c_str(), "wb");
-  if (file_ == nullptr) throw FatalFailure{Failure::open_output, unit, name, ""};
+  // Opened without truncation first: the file is emptied only once it is
+  // known to be none of the run's other files.
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) throw FatalFailure{Failure::open_output, unit, name, ""};
+  struct stat status {};
+  const char* refusal = nullptr;
+  if (::fstat(fd, &status) != 0) {
+    refusal = "";
+  } else {
+    const FileIdentity identity{status.st_dev, status.st_ino};
+    refusal = files.conflict(identity);
+    if (refusal == nullptr && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) refusal = "";
+    if (refusal == nullptr) files.add_output(identity);
+  }
+  if (refusal == nullptr) file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    ::close(fd);
+    throw FatalFailure{Failure::open_output, unit, name, refusal ? refusal : ""};
+  }
 }
 
 void OutputFile::flush() {

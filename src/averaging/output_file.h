@@ -3,12 +3,30 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "averaging/line_source.h"
 #include "averaging/run_end.h"
 
 namespace kovral {
+
+// The files a run reads and writes, by device and inode: an output file may
+// be none of them, whatever name or link leads to it, so that no output
+// replaces the input or another output of the same run.
+class RunFiles {
+ public:
+  void add_input(const FileIdentity& file) { input_ = file; }
+  void add_output(const FileIdentity& file) { outputs_.push_back(file); }
+  // Why `file` may not be written, or nullptr when it may.
+  const char* conflict(const FileIdentity& file) const;
+
+ private:
+  std::optional<FileIdentity> input_;
+  std::vector<FileIdentity> outputs_;
+};
 
 class OutputFile {
  public:
@@ -17,8 +35,10 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the file, or replaces an existing one; failure 9 when it cannot.
-  void open(int unit, const std::string& name);
+  // Creates the file, or replaces an existing one; failure 9 when it cannot,
+  // or when the file is one that the run reads or has written (`files`),
+  // which then stays as it was.
+  void open(int unit, const std::string& name, RunFiles& files);
   bool is_open() const { return file_ != nullptr; }
   void line(std::string_view record) {
     buffer_.append(record);

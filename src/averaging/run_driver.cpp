@@ -2,16 +2,13 @@
 
 #include <memory>
 
-#if defined(__x86_64__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
 #include "averaging/bfile_reader.h"
 #include "averaging/cfile_writer.h"
 #include "averaging/dfile.h"
 #include "averaging/dialogue.h"
 #include "averaging/efile_writer.h"
 #include "averaging/final_averaging.h"
+#include "averaging/float_mode.h"
 #include "averaging/mesh.h"
 #include "averaging/text_records.h"
 #include "averaging/triangle_loop.h"
@@ -50,18 +47,11 @@ void close_files(RunState& state) {
   state.e_file.close();
 }
 
-}  // namespace
+constexpr const char* kNoMemoryMessage = "kovral: not enough memory";
 
-void set_floating_point_mode() {
-#if defined(__x86_64__) || defined(_M_X64)
-  constexpr unsigned kFlushToZero = 0x8000;
-  constexpr unsigned kDenormalsAreZero = 0x0040;
-  constexpr unsigned kAllExceptionsMasked = 0x1F80;
-  _mm_setcsr(_mm_getcsr() | kFlushToZero | kDenormalsAreZero | kAllExceptionsMasked);
-#endif
-}
-
-int run_program(std::FILE* in, std::FILE* out, std::FILE* err) {
+// One run; memory that runs out before the run's data exist ends it in
+// run_program.
+int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
   set_floating_point_mode();
   ConsoleOutput output(out, err);
   StreamLines input(kConsoleInputUnit, "", in, [&output] { output.flush(); });
@@ -88,9 +78,27 @@ int run_program(std::FILE* in, std::FILE* out, std::FILE* err) {
     status = static_cast<int>(f.failure);
   } catch (const RunStopped&) {
     status = 1;  // the wait after a TFUN failure found no line
+  } catch (const std::bad_alloc&) {
+    try {
+      close_files(*state);
+    } catch (const FatalFailure&) {
+    }
+    output.error_line(kNoMemoryMessage);
+    status = 1;
   }
   output.flush();
   return status;
+}
+
+}  // namespace
+
+int run_program(std::FILE* in, std::FILE* out, std::FILE* err) {
+  try {
+    return run_program_checked(in, out, err);
+  } catch (const std::bad_alloc&) {
+    ConsoleOutput(out, err).error_line(kNoMemoryMessage);
+    return 1;
+  }
 }
 
 }  // namespace kovral

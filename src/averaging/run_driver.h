@@ -11,8 +11,4 @@ namespace kovral {
 // after a fatal input or output failure.
 int run_program(std::FILE* in, std::FILE* out, std::FILE* err);
 
-// Flush-to-zero and denormals-are-zero on, every floating-point exception
-// masked (on x86-64; elsewhere nothing is changed).
-void set_floating_point_mode();
-
 }  // namespace kovral

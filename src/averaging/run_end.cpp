@@ -1,5 +1,7 @@
 #include "averaging/run_end.h"
 
+#include "averaging/line_source.h"
+
 namespace kovral {
 
 const char* failure_words(Failure failure) {
@@ -21,7 +23,7 @@ std::string failure_message(const FatalFailure& f) {
   if (f.unit == kConsoleInputUnit) {
     text += ", console input";
   } else {
-    text += ", file " + f.file;
+    text += ", file " + printable(f.file);
   }
   if (!f.detail.empty()) text += "\r\n  " + f.detail;
   return text;

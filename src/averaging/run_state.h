@@ -125,6 +125,7 @@ struct RunState {
   TriangleArrays tri;
   SurfaceSums sums;
   FinalMeans means;
+  RunFiles files;
   OutputFile c_file, d_file, e_file;
 };
 

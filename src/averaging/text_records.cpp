@@ -78,10 +78,14 @@ std::int32_t RecordCursor::i5() {
   return converted.value;
 }
 
-float RecordCursor::e15_0() {
+float RecordCursor::e15_0() { return real_field(NonFinite::refused); }
+
+float RecordCursor::e15_0_or_non_finite() { return real_field(NonFinite::accepted); }
+
+float RecordCursor::real_field(NonFinite non_finite) {
   std::size_t first;
   std::string raw = field(15, first);
-  RealConversion converted = convert_field_real(without_blanks(raw));
+  RealConversion converted = convert_field_real(without_blanks(raw), non_finite);
   if (converted.status != NumberStatus::ok) fail(first, 15, raw);
   return converted.value;
 }
@@ -96,7 +100,7 @@ bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
 class FreeReader {
  public:
   FreeReader(LineSource& source, std::span<FreeItem> items)
-      : source_(source), items_(items), line_(source.next_line()) {}
+      : source_(source), items_(items), line_(source.next_line(ReadKind::free_format)) {}
 
   void run() {
     while (next_ < items_.size()) {
@@ -121,7 +125,7 @@ class FreeReader {
     for (;;) {
       while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
       if (pos_ < line_.size()) break;
-      line_ = source_.next_line();
+      line_ = source_.next_line(ReadKind::free_format);
       pos_ = 0;
     }
     if (line_[pos_] == '/') {
@@ -239,7 +243,7 @@ class FreeReader {
 
 void read_free(LineSource& source, std::span<FreeItem> items) {
   if (items.empty()) {
-    source.next_line();
+    skip_line(source);
     return;
   }
   FreeReader(source, items).run();

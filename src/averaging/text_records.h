@@ -39,14 +39,20 @@ inline void put_e15_7(std::string& record, float value) { append_e15_7(record, v
 // read as blanks.
 class RecordCursor {
  public:
-  RecordCursor(const LineSource& source, std::string_view line) : source_(source), line_(line) {}
+  // Reads the next line of the source by a record layout.
+  explicit RecordCursor(LineSource& source) : source_(source), line_(source.next_line(ReadKind::record_layout)) {}
   void skip(int columns) { position_ += static_cast<std::size_t>(columns); }  // TRn
   std::string text(int width);                                               // Aw
   std::int32_t i5();                                                         // I5
   float e15_0();                                                             // E15.0
+  // E15.0 that also reads the forms the program writes for values that are
+  // not finite ("NaN", "Infinity", "-Infinity"): the fields of a report that
+  // the program reads back.
+  float e15_0_or_non_finite();
 
  private:
   std::string field(int width, std::size_t& first_column);
+  float real_field(NonFinite non_finite);
   [[noreturn]] void fail(std::size_t first_column, int width, std::string_view text) const;
 
   const LineSource& source_;
@@ -74,6 +80,6 @@ struct FreeItem {
 void read_free(LineSource& source, std::span<FreeItem> items);
 
 // The free-format read with no items: one line, whatever it holds.
-inline void skip_line(LineSource& source) { source.next_line(); }
+inline void skip_line(LineSource& source) { source.next_line(ReadKind::free_format); }
 
 }  // namespace kovral

@@ -1,0 +1,46 @@
+// The floating-point mode of a run: single-precision arithmetic with
+// flush-to-zero and denormals-are-zero, every exception masked; and the
+// exception to it, the decimal conversion of a value near zero, which must
+// see the exact subnormal value.
+#pragma once
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define KOVRAL_HAS_MXCSR 1
+#endif
+
+namespace kovral {
+
+#ifdef KOVRAL_HAS_MXCSR
+inline constexpr unsigned kFlushToZero = 0x8000;
+inline constexpr unsigned kDenormalsAreZero = 0x0040;
+inline constexpr unsigned kAllExceptionsMasked = 0x1F80;
+#endif
+
+// Flush-to-zero and denormals-are-zero on, every floating-point exception
+// masked, for the rest of the thread (on x86-64; elsewhere nothing changes).
+inline void set_floating_point_mode() {
+#ifdef KOVRAL_HAS_MXCSR
+  _mm_setcsr(_mm_getcsr() | kFlushToZero | kDenormalsAreZero | kAllExceptionsMasked);
+#endif
+}
+
+// While it lives, subnormal values are operands and results like any other:
+// text is converted to the correctly rounded single-precision value and back
+// whatever mode the arithmetic runs in.
+class ExactSubnormals {
+ public:
+#ifdef KOVRAL_HAS_MXCSR
+  ExactSubnormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ & ~(kFlushToZero | kDenormalsAreZero)); }
+  ~ExactSubnormals() { _mm_setcsr(saved_); }
+#endif
+  ExactSubnormals(const ExactSubnormals&) = delete;
+  ExactSubnormals& operator=(const ExactSubnormals&) = delete;
+
+#ifdef KOVRAL_HAS_MXCSR
+ private:
+  unsigned saved_;
+#endif
+};
+
+}  // namespace kovral
