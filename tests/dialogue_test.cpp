@@ -273,6 +273,42 @@ TEST_F(Dialogue, RefusedNameStopsBeforeTheNextQuestion) {
   }
 }
 
+// A name that holds a control byte is refused right after it is read: a NUL
+// would cut every derived name short, so that the outputs could be written
+// over the input file.
+TEST_F(Dialogue, NameWithAControlByteIsRefused) {
+  const std::string b_file = triangle_bfile();
+  put("in", b_file);
+  const std::string refused = " Der Dateiname darf keine Steuerzeichen enthalten!\r\n";
+  struct Case {
+    std::string answers;
+    std::string out;
+  };
+  // The answers with their NUL bytes.
+  auto bytes = []<std::size_t n>(const char (&text)[n]) { return std::string(text, n - 1); };
+  const Case cases[] = {
+      {bytes("0\n0\nin\0xB.plt\n2\n0\n\n"), kBanner + kCylinder + kAskB},
+      {bytes("1\n0\nin\0xD.dat\n\n"), kBanner + kCylinder + kAskD},
+      {"0\n0\nx\033[31mB.plt\n2\n0\n\n", kBanner + kCylinder + kAskB},
+      {"0\n0\ncase\rB.plt\n2\n0\n\n", kBanner + kCylinder + kAskB},
+      {"0\n0\n'case\tB.plt'\n2\n0\n\n", kBanner + kCylinder + kAskB},
+      {"0\n0\ncase\177B.plt\n2\n0\n\n", kBanner + kCylinder + kAskB},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(c.answers);
+    EXPECT_EQ(r.out, c.out + refused) << c.answers;
+    EXPECT_EQ(r.err, "DATEI\r\n") << c.answers;
+    EXPECT_EQ(r.status, 1) << c.answers;
+    EXPECT_EQ(files(), std::vector<std::string>{"in"}) << c.answers;
+    EXPECT_EQ(get("in"), b_file) << c.answers;
+  }
+  // Past the 20 characters that are kept, a control byte is cut off with the
+  // rest of the name.
+  put("abcdefghijklmnoB.plt", b_file);
+  RunResult kept = run(bytes("0\n0\nabcdefghijklmnoB.plt\0x\n2\n0\n\n"));
+  EXPECT_EQ(kept.status, 0) << kept.out << kept.err;
+}
+
 // An answer that is no integer (59), an integer beyond 32 bits (64) and a
 // console input that ends before an answer (24) end the run with a message
 // on standard error and the failure number as exit status.

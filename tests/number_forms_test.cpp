@@ -10,7 +10,9 @@
 #include <random>
 #include <string>
 
+#include "averaging/float_mode.h"
 #include "averaging/number_forms.h"
+#include "averaging/run_end.h"
 
 namespace {
 
@@ -208,6 +210,55 @@ TEST(RealConversion, ExponentFormsOfTheTwoGrammars) {
   }
   EXPECT_EQ(kovral::convert_free_real("1E39").status, NumberStatus::out_of_range);
   EXPECT_EQ(kovral::convert_field_real("-1E39", kovral::NonFinite::refused).status, NumberStatus::out_of_range);
+}
+
+// The run's arithmetic flushes subnormals to zero; the conversion of text to
+// a float and back must not: near zero it gives the correctly rounded value.
+class RunFloatingPointMode : public ::testing::Test {
+ protected:
+#ifdef KOVRAL_HAS_MXCSR
+  void SetUp() override {
+    saved_ = _mm_getcsr();
+    kovral::set_floating_point_mode();
+  }
+  void TearDown() override { _mm_setcsr(saved_); }
+  unsigned saved_ = 0;
+#endif
+};
+
+TEST_F(RunFloatingPointMode, SubnormalsAreConvertedExactly) {
+  struct Case {
+    const char* text;
+    float expected;
+    const char* e15_7;
+  };
+  const float smallest_subnormal = std::numeric_limits<float>::denorm_min();
+  const Case cases[] = {
+      {"1.17549435E-38", std::numeric_limits<float>::min(), "  1.1754944E-38"},       // smallest normal
+      {"1.17549421E-38", std::nextafter(std::numeric_limits<float>::min(), 0.0f), "  1.1754942E-38"},
+      {"1.40129846E-45", smallest_subnormal, "  1.4012985E-45"},                       // smallest subnormal
+      {"7.00649232E-46", 0.0f, "  0.0000000E+00"},  // half of it: the tie goes to the even zero
+      {"7.0064924E-46", smallest_subnormal, "  1.4012985E-45"},                        // just above half
+      {"1.0E-40", 0x1.16c2p-133f, "  9.9999461E-41"},
+      {"-1.0E-40", -0x1.16c2p-133f, " -9.9999461E-41"},
+  };
+  for (const Case& c : cases) {
+    const kovral::RealConversion field = kovral::convert_field_real(c.text, kovral::NonFinite::refused);
+    const kovral::RealConversion free = kovral::convert_free_real(c.text);
+    ASSERT_EQ(field.status, NumberStatus::ok) << c.text;
+    ASSERT_EQ(free.status, NumberStatus::ok) << c.text;
+    // Compared bit for bit: under denormals-are-zero every subnormal equals 0.
+    EXPECT_EQ(std::memcmp(&field.value, &c.expected, sizeof(float)), 0) << c.text;
+    EXPECT_EQ(std::memcmp(&free.value, &c.expected, sizeof(float)), 0) << c.text;
+    EXPECT_EQ(e15_7(c.expected), c.e15_7) << c.text;
+  }
+}
+
+// A file name in a failure message shows no control byte: a name may come
+// from anywhere, and the message goes to a terminal.
+TEST(FailureMessage, ControlBytesOfANameAreShownAsQuestionMarks) {
+  const kovral::FatalFailure failure{kovral::Failure::open_output, 14, "x\033[31mE.dat\r", ""};
+  EXPECT_EQ(kovral::failure_message(failure), "kovral: output file cannot be opened (9), unit 14, file x?[31mE.dat?");
 }
 
 }  // namespace

@@ -1,0 +1,301 @@
+// Whole runs a careless or hostile user can start: outputs that lead to the
+// input file, input far beyond the longest line, memory that runs out, gas
+// data and node values that would give a report of NaN and infinities. Each
+// ends in a defined way, with its status, and the input file unchanged.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bfile_text.h"
+#include "program_run.h"
+#include "whole_run.h"
+
+namespace fs = std::filesystem;
+using kovral_test::TestGas;
+using kovral_test::TestNode;
+using kovral_whole::bfile_answers;
+using kovral_whole::RunFolder;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizers' own memory hides the program's
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const std::vector<TestNode> kNodes = {{0, 0, 0, 100, 5, 0, 1.0e5f, 300, 1e-3f, 5},
+                                      {0, 1, 0, 110, 0, 3, 1.01e5f, 305, 1e-3f, 6},
+                                      {0, 0, 1, 90, 0, 0, 0.99e5f, 295, 2e-3f, 4},
+                                      {0, 1, 1, 105, 2, 1, 1.0e5f, 302, 1e-3f, 5}};
+const std::vector<std::vector<int>> kTriangles = {{1, 2, 3}, {2, 4, 3}};
+
+std::string bfile(bool turbulence = false, const TestGas& gas = {}, std::vector<TestNode> nodes = kNodes) {
+  return kovral_test::triangle_bfile(nodes, kTriangles, turbulence, gas);
+}
+
+// ---------------------------------------------------------------------------
+// Outputs that are the input file, or another output of the run
+
+struct LinkCase {
+  const char* name;
+  bool hard;            // a hard link, else a symbolic one
+  const char* link;     // the output name that is a link
+  const char* target;   // what it leads to
+  std::string answers;  // a run from caseB.plt, or from caseD.dat
+  int IKZM;
+  const char* words;    // nullptr: written through, status 0
+};
+
+std::vector<LinkCase> link_cases() {
+  const std::string from_b = bfile_answers(0, "caseB.plt", 2, 0);
+  const std::string from_b_kzm = bfile_answers(0, "caseB.plt", 2, 1);
+  const std::string from_d = "1\n0\ncaseD.dat\n\n";
+  return {
+      {"DFileLinkedToTheBFile", false, "caseD.dat", "caseB.plt", from_b, 0, "it is the input file of this run"},
+      {"DFileHardLinkOfTheBFile", true, "caseD.dat", "caseB.plt", from_b, 0, "it is the input file of this run"},
+      {"EFileLinkedToTheDFileOnADStart", false, "caseE.dat", "caseD.dat", from_d, 0,
+       "it is the input file of this run"},
+      {"EFileLinkedToTheCFile", false, "caseE.dat", "caseC.plt", from_b_kzm, 1,
+       "it is another output file of this run"},
+      {"EFileLinkedToAnotherFile", false, "caseE.dat", "other.txt", from_b, 0, nullptr},
+  };
+}
+
+TEST(OutputIdentity, NoOutputReplacesTheInputOrAnotherOutput) {
+  for (const LinkCase& c : link_cases()) {
+    RunFolder folder;
+    const std::string input = bfile(c.IKZM == 1);
+    folder.write("caseB.plt", input);
+    if (c.answers[0] == '1') {
+      ASSERT_EQ(folder.run(bfile_answers(0, "caseB.plt", 2, 0)).status, 0);
+      fs::remove(folder.path() / "caseE.dat");
+    }
+    const std::string target_before = folder.has(c.target) ? folder.read(c.target) : "";
+    if (std::string(c.target) == "other.txt") folder.write("other.txt", "old text\n");
+    if (c.hard) {
+      fs::create_hard_link(folder.path() / c.target, folder.path() / c.link);
+    } else {
+      fs::create_symlink(c.target, folder.path() / c.link);
+    }
+    const auto run = folder.run(c.answers);
+    if (c.words == nullptr) {
+      EXPECT_EQ(run.status, 0) << c.name << run.err;
+      EXPECT_EQ(folder.read("other.txt").rfind(" Bilanzgerechte Fl\xE4" "chenmittelwerte\r\n", 0), 0u) << c.name;
+      continue;
+    }
+    EXPECT_EQ(run.status, 9) << c.name << run.err;
+    const std::string unit = std::string(c.link) == "caseD.dat" ? "12" : "14";
+    EXPECT_NE(run.err.find("output file cannot be opened (9), unit " + unit + ", file " + c.link + "\r\n  " +
+                           c.words),
+              std::string::npos)
+        << c.name << ": " << run.err;
+    if (std::string(c.target) == "caseC.plt") {
+      EXPECT_EQ(folder.read("caseC.plt").substr(0, 7), "TITLE =") << c.name;
+    } else {
+      EXPECT_EQ(folder.read(c.target), target_before) << c.name;
+    }
+    EXPECT_EQ(folder.read(c.answers[0] == '1' ? "caseD.dat" : "caseB.plt"),
+              c.answers[0] == '1' ? target_before : input)
+        << c.name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Bounded memory
+
+struct MeasuredRun {
+  int status = -1;
+  long peak_kib = 0;  // largest resident size of the program
+  std::string out, err;
+};
+
+// Runs the program in `dir` with `stdin_path` as standard input (and, when
+// `kib` is set, that much address space at most), as one child process whose
+// peak resident size is taken from its resource usage.
+MeasuredRun run_measured(const fs::path& dir, const fs::path& stdin_path, long kib = 0) {
+  std::string command = "cd '" + dir.string() + "' && ";
+  if (kib > 0) command += "ulimit -v " + std::to_string(kib) + " && ";
+  command += "exec '" + std::string(KOVRAL_BINARY) + "' <'" + stdin_path.string() + "' >.stdout 2>.stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int raw = 0;
+  rusage usage{};
+  wait4(pid, &raw, 0, &usage);
+  MeasuredRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.peak_kib = usage.ru_maxrss;
+  run.out = kovral_test::read_bytes(dir / ".stdout");
+  run.err = kovral_test::read_bytes(dir / ".stderr");
+  return run;
+}
+
+// Writes `count` copies of `piece` after `start`, in pieces of about 1 MiB.
+void write_large(const fs::path& path, const std::string& start, const std::string& piece, std::size_t count,
+                 const std::string& end = "") {
+  std::ofstream out(path, std::ios::binary);
+  out << start;
+  const std::size_t per_chunk = std::max<std::size_t>(1, (1u << 20) / piece.size());
+  std::string chunk;
+  for (std::size_t i = 0; i < per_chunk; ++i) chunk += piece;
+  for (std::size_t done = 0; done < count; done += per_chunk)
+    out.write(chunk.data(), static_cast<std::streamsize>(std::min(per_chunk, count - done) * piece.size()));
+  out << end;
+}
+
+constexpr long kPeakLimitKib = 64 * 1024;
+const char* const kTooLong = "line longer than 16777216 characters";
+
+struct LargeCase {
+  const char* name;
+  std::string start;         // written first
+  std::string piece;         // repeated `count` times
+  std::size_t count;
+  std::string end;           // written last
+  bool console;              // the large text is the console input, else the B file
+  int status;
+  const char* message;       // the first line of the failure message, or nullptr
+  const char* detail_start;  // the detail line
+};
+
+std::vector<LargeCase> large_cases() {
+  const std::string b = bfile();
+  const std::string head = b.substr(0, b.find("ZONE"));
+  const std::string zone_and_nodes = b.substr(b.find("ZONE"), b.find("\r\n 1 2 3") + 2 - b.find("ZONE"));
+  return {
+      // Nothing after the last record is read: 200 MB of empty lines after it.
+      {"EmptyLinesAfterTheLastRecord", b, "\n", 200u << 20, "", false, 0, nullptr, nullptr},
+      // One element record of 20 MB: a free-format read (59).
+      {"ElementRecordOverTheLimit", head + zone_and_nodes, " ", 20u << 20, "1 2 3\n 2 4 3\n", false, 59,
+       "kovral: syntax error in free-format input (59), unit 8, file caseB.plt", "  line 14: "},
+      // A heading line of 20 MB: a read by a record layout (64).
+      {"HeaderLineOverTheLimit", "T\nV\nX\n", "x", 20u << 20, "\n", false, 64,
+       "kovral: input conversion error (64), unit 8, file caseB.plt", "  line 4: "},
+      // A console answer of 40 MB without a line end.
+      {"ConsoleLineOverTheLimit", "", "0", 40u << 20, "", true, 59,
+       "kovral: syntax error in free-format input (59), unit 5, console input", "  line 1: "},
+  };
+}
+
+TEST(BoundedMemory, LargeInputsEndInBoundedMemory) {
+  for (const LargeCase& c : large_cases()) {
+    kovral_test::ScratchDir dir;
+    const fs::path answers = dir / "answers.txt";
+    if (c.console) {
+      write_large(answers, c.start, c.piece, c.count, c.end);
+    } else {
+      write_large(dir / "caseB.plt", c.start, c.piece, c.count, c.end);
+      kovral_test::write_bytes(answers, bfile_answers(0, "caseB.plt", 2, 0));
+    }
+    const MeasuredRun run = run_measured(dir.path(), answers);
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+    if (!kSanitized) EXPECT_LT(run.peak_kib, kPeakLimitKib) << c.name;
+    if (c.message != nullptr) {
+      const std::vector<std::string> err = kovral_test::crlf_lines(run.err);
+      ASSERT_EQ(err.size(), 2u) << c.name << ": " << run.err;
+      EXPECT_EQ(err[0], c.message) << c.name;
+      EXPECT_EQ(err[1], std::string(c.detail_start) + kTooLong) << c.name;
+    }
+  }
+}
+
+// A run that cannot get the memory it needs ends with one line and status 1,
+// never with an abort.
+TEST(BoundedMemory, MemoryThatRunsOutEndsTheRunWithAMessage) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers reserve address space of their own";
+  kovral_test::ScratchDir dir;
+  kovral_test::write_bytes(dir / "stop.txt", "2\n");
+  // The least address space in which the program starts on this machine.
+  long base = 0;
+  for (long kib = 12 * 1024; kib <= 256 * 1024; kib += 2 * 1024) {
+    if (run_measured(dir.path(), dir / "stop.txt", kib).err == "IQUE\r\n") {
+      base = kib;
+      break;
+    }
+  }
+  ASSERT_GT(base, 0);
+  // An answer line of 14 MB needs more than 8 MB on top of that.
+  write_large(dir / "long.txt", "", "1", 14u << 20, "\n");
+  const MeasuredRun run = run_measured(dir.path(), dir / "long.txt", base + 8 * 1024);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "kovral: not enough memory\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// Reports that would hold NaN or infinities
+
+TEST(HonestResults, ZeroCpStopsBeforeTheZoneLine) {
+  RunFolder folder;
+  TestGas gas;
+  gas.cppol = "  0.0000000E+00  0.0000000E+00  0.0000000E+00  0.0000000E+00  0.0000000E+00";
+  const std::string input = bfile(false, gas);
+  folder.write("caseB.plt", input);
+  const auto run = folder.run(bfile_answers(0, "caseB.plt", 2, 0));
+  EXPECT_EQ(run.status, 1);
+  const auto lines = run.lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], " GASDATEN UNGUELTIG: CPPOL");
+  EXPECT_EQ(lines.back(), " Zum Beenden Taste druecken!");
+  EXPECT_FALSE(folder.has("caseD.dat"));
+  EXPECT_EQ(folder.read("caseB.plt"), input);
+}
+
+// A node pressure of 1e38 overflows the momentum sums of the final averaging.
+TEST(HonestResults, NonFiniteMeansStopBeforeTheEFile) {
+  RunFolder folder;
+  std::vector<TestNode> nodes = kNodes;
+  nodes[0].p = 1.0e38f;
+  folder.write("caseB.plt", bfile(false, {}, nodes));
+  const auto run = folder.run(bfile_answers(0, "caseB.plt", 2, 0));
+  EXPECT_EQ(run.status, 1) << run.out;
+  const auto lines = run.lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], " MITTELWERTE UNGUELTIG");
+  EXPECT_EQ(lines.back(), " Zum Beenden Taste druecken!");
+  EXPECT_TRUE(folder.has("caseD.dat"));
+  EXPECT_FALSE(folder.has("caseE.dat"));
+  EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+// The words of the non-finite values are no numbers in the B file's header.
+TEST(HonestResults, NonFiniteWordsInTheHeaderAreMalformed) {
+  for (const char* word : {"NaN", "Infinity", "-Infinity"}) {
+    RunFolder folder;
+    TestGas gas;
+    std::string field = std::string(15 - std::string(word).size(), ' ') + word;
+    std::string reference = "  1.0132500E+05  2.8815000E+02" + field + "  6.8000000E+03";
+    gas.reference = reference.c_str();
+    folder.write("caseB.plt", bfile(false, gas));
+    const auto run = folder.run(bfile_answers(0, "caseB.plt", 2, 0));
+    EXPECT_EQ(run.status, 64) << word;
+    EXPECT_EQ(run.err, "kovral: input conversion error (64), unit 8, file caseB.plt\r\n  line 8, columns 69-83: \"" +
+                           std::string(word) + "\"\r\n")
+        << word;
+    EXPECT_FALSE(folder.has("caseD.dat")) << word;
+  }
+}
+
+// A subnormal header value is echoed with its own digits into every report.
+TEST(HonestResults, SubnormalHeaderValueIsEchoedExactly) {
+  RunFolder folder;
+  TestGas gas;
+  gas.cppol = "  1.0045000E+03  0.0000000E+00  0.0000000E+00        1.0E-40  0.0000000E+00";
+  folder.write("caseB.plt", bfile(true, gas));
+  const auto run = folder.run(bfile_answers(0, "caseB.plt", 2, 1));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string echo = "  1.0045000E+03  0.0000000E+00  0.0000000E+00  9.9999461E-41  0.0000000E+00";
+  EXPECT_EQ(kovral_test::crlf_lines(folder.read("caseD.dat"))[7].substr(32), echo);
+  EXPECT_EQ(kovral_test::crlf_lines(folder.read("caseE.dat"))[7].substr(32), echo);
+  EXPECT_EQ(kovral_test::crlf_lines(folder.read("caseC.plt"))[6], "TEXT X=5 Y=84 H=1 T = \"CPPOL        = " + echo + "\"");
+}
+
+}  // namespace
