@@ -1,6 +1,6 @@
 // KOVRAL: balance-conforming averaging of one flow surface.
 #include <cstdio>
 
-#include "averaging/run_driver.h"
+#include "app/run_driver.h"
 
 int main() { return kovral::run_program(stdin, stdout, stderr); }

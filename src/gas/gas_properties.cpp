@@ -9,15 +9,8 @@ constexpr float kTfunTolerance = 1.0e-5f;
 constexpr int kTfunMaxSteps = 1000;
 
 // Entropy change of an isobaric change from T1 to T2.
-float isobaric_entropy_change(float T2, float T1, float c1, float c2, float c3) {
-  return (c1 * std::log(T2 / T1) + c2 * (T2 - T1)) + (0.5f * c3) * (T2 * T2 - T1 * T1);
-}
-
-}  // namespace
-
-float HFUN(float T, float TSTD, float c1, float c2, float c3, float HSTD) {
-  return (((T - TSTD) * c1 + HSTD) + (0.5f * c2) * (T * T - TSTD * TSTD)) +
-         (c3 / 3.0f) * ((T * T) * T - (TSTD * TSTD) * TSTD);
+float isobaric_entropy_change(const GasData& gas, float T2, float T1) {
+  return (gas.c1() * std::log(T2 / T1) + gas.c2() * (T2 - T1)) + (0.5f * gas.c3()) * (T2 * T2 - T1 * T1);
 }
 
 // The last iterates of TFUN's Newton iteration, to tell a stalled iteration:
@@ -54,14 +47,23 @@ class RecentIterates {
   int count_ = 0;
 };
 
-float TFUN(float H, float HSTD, float c1, float c2, float c3, float TSTD) {
-  float TX = TSTD;
-  float HX = HSTD;
+}  // namespace
+
+float cp(const GasData& gas, float T) { return (T * gas.c3() + gas.c2()) * T + gas.c1(); }
+
+float HFUN(const GasData& gas, float T) {
+  const float TSTD = gas.TSTD;
+  return (((T - TSTD) * gas.c1() + gas.HSTD) + (0.5f * gas.c2()) * (T * T - TSTD * TSTD)) +
+         (gas.c3() / 3.0f) * ((T * T) * T - (TSTD * TSTD) * TSTD);
+}
+
+float TFUN(const GasData& gas, float H) {
+  float TX = gas.TSTD;
+  float HX = gas.HSTD;
   RecentIterates recent;
   for (int step = 1; step <= kTfunMaxSteps; ++step) {
-    float cp = (TX * c3 + c2) * TX + c1;
-    float next = TX + (H - HX) / cp;
-    HX = HFUN(next, TSTD, c1, c2, c3, HSTD);
+    float next = TX + (H - HX) / cp(gas, TX);
+    HX = HFUN(gas, next);
     float r = std::fabs((HX - H) / H);
     if (!(r > kTfunTolerance)) return next;
     // No closer single-precision temperature can be reached.
@@ -72,21 +74,17 @@ float TFUN(float H, float HSTD, float c1, float c2, float c3, float TSTD) {
   throw TfunFailure{H, HX, TX};
 }
 
-float SFUN(float T, float P, float TSTD, float PSTD, float c1, float c2, float c3, float RGAS,
-           float SSTD) {
-  return (SSTD - RGAS * std::log(P / PSTD)) +
-         ((c1 * std::log(T / TSTD) + c2 * (T - TSTD)) + (0.5f * c3) * (T * T - TSTD * TSTD));
+float SFUN(const GasData& gas, float T, float P) {
+  return (gas.SSTD - gas.RGAS * std::log(P / gas.PSTD)) + isobaric_entropy_change(gas, T, gas.TSTD);
 }
 
-float PFUN(float S, float T, float SSTD, float TSTD, float c1, float c2, float c3, float RGAS,
-           float PSTD) {
-  float phi = isobaric_entropy_change(T, TSTD, c1, c2, c3);
-  return std::exp(((phi - S) + SSTD) / RGAS) * PSTD;
+float PFUN(const GasData& gas, float S, float T) {
+  float phi = isobaric_entropy_change(gas, T, gas.TSTD);
+  return std::exp(((phi - S) + gas.SSTD) / gas.RGAS) * gas.PSTD;
 }
 
-float YFUN(float H1, float H2, float S1, float S2, float T1, float T2, float c1, float c2,
-           float c3) {
-  float phi = isobaric_entropy_change(T2, T1, c1, c2, c3);
+float YFUN(const GasData& gas, float H1, float H2, float S1, float S2, float T1, float T2) {
+  float phi = isobaric_entropy_change(gas, T2, T1);
   return (H2 - H1) * (1.0f - (S2 - S1) / phi);
 }
 

@@ -1,8 +1,8 @@
-// Thermodynamic functions of the ideal gas with cp(T) = c1 + c2 T + c3 T^2.
-// Enthalpy and entropy count from the reference state (TSTD, PSTD, HSTD,
-// SSTD). Every value is single precision, every operation in the order the
-// formulas below give.
+// Thermodynamic functions of the gas. Every value is single precision, every
+// operation in the order the formulas of gas_properties.cpp give.
 #pragma once
+
+#include "gas/gas_data.h"
 
 namespace kovral {
 
@@ -12,22 +12,22 @@ struct TfunFailure {
   float H, HX, TX;
 };
 
+// Specific heat capacity at T, J/(kg K).
+float cp(const GasData& gas, float T);
+
 // Specific enthalpy at T.
-float HFUN(float T, float TSTD, float c1, float c2, float c3, float HSTD);
+float HFUN(const GasData& gas, float T);
 
 // Temperature whose specific enthalpy is H (Newton iteration from TSTD).
-float TFUN(float H, float HSTD, float c1, float c2, float c3, float TSTD);
+float TFUN(const GasData& gas, float H);
 
 // Specific entropy at T and P.
-float SFUN(float T, float P, float TSTD, float PSTD, float c1, float c2, float c3, float RGAS,
-           float SSTD);
+float SFUN(const GasData& gas, float T, float P);
 
 // Pressure at which the specific entropy at T equals S.
-float PFUN(float S, float T, float SSTD, float TSTD, float c1, float c2, float c3, float RGAS,
-           float PSTD);
+float PFUN(const GasData& gas, float S, float T);
 
-// Polytropic specific flow work from state 1 to state 2.
-float YFUN(float H1, float H2, float S1, float S2, float T1, float T2, float c1, float c2,
-           float c3);
+// Polytropic specific flow work from state 1 (H1, S1, T1) to state 2.
+float YFUN(const GasData& gas, float H1, float H2, float S1, float S2, float T1, float T2);
 
 }  // namespace kovral

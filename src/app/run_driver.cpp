@@ -1,0 +1,158 @@
+#include "app/run_driver.h"
+
+#include <memory>
+#include <new>
+
+#include "app/console.h"
+#include "app/dialogue.h"
+#include "app/run_state.h"
+#include "files/bfile_reader.h"
+#include "files/cfile_writer.h"
+#include "files/dfile.h"
+#include "files/efile_writer.h"
+#include "files/units.h"
+#include "gas/gas_properties.h"
+#include "surface/node_averages.h"
+#include "surface/triangle_loop.h"
+#include "text/failures.h"
+#include "text/float_mode.h"
+#include "text/text_records.h"
+
+namespace kovral {
+namespace {
+
+constexpr const char* kNoMemoryMessage = "kovral: not enough memory";
+
+// Opens an input file by its name and makes it one of the run's files.
+class InputFile : public FileLines {
+ public:
+  InputFile(const std::string& name, RunFiles& files) : FileLines(kInputUnit, trimmed_name(name)) {
+    files.add_input(*identity());
+  }
+};
+
+void read_surface(RunState& state, Console& console) {
+  const Answers& a = state.answers;
+  InputFile file(state.names.b, state.files);
+  const auto show = [&console](const std::string& record) { console.output.line(record); };
+  BFileHeader header = read_bfile(file, {a.layout, a.short_time}, state.mesh, show);
+  state.headings = header.headings;
+  state.gas = header.gas;
+  build_mesh(state.mesh, a.layout, a.cylindrical);
+}
+
+void write_plot_file(RunState& state) {
+  auto averages = std::make_unique<NodeAverages>();
+  average_to_nodes(state.mesh, state.results, *averages);
+  state.c_file.open(kCFileUnit, trimmed_name(state.names.c), state.files);
+  write_cfile(state.c_file, state.names.c, state.headings, state.gas, state.mesh, *averages,
+              state.answers.cylindrical);
+}
+
+void read_report(RunState& state) {
+  InputFile file(state.names.d, state.files);
+  DFileContents d = read_dfile(file);
+  state.headings = d.headings;
+  state.gas = d.gas;
+  state.start = d.start;
+}
+
+void run_phases(RunState& state, Console& console) {
+  DialogueResult dialogue = run_dialogue(console);
+  state.answers = dialogue.answers;
+  state.names = dialogue.names;
+  const Answers& a = state.answers;
+  if (a.start_from_dfile) {
+    read_report(state);
+  } else {
+    read_surface(state, console);
+    state.start = run_triangle_loop(state.mesh, state.gas, {a.cylindrical, a.short_time}, state.results);
+    if (a.short_time) write_plot_file(state);
+    state.d_file.open(kDFileUnit, trimmed_name(state.names.d), state.files);
+    write_dfile(state.d_file, state.names.d, state.headings, state.gas, state.start.sums);
+  }
+  FinalAveragingProgress progress;
+  progress.on_pass = [&console](float hD) { console.output.line(FreeLine().text("HD").real(hD).record()); };
+  progress.on_reversible_enthalpy = [&console](float hS) {
+    console.output.line(FreeLine().text("HS").real(hS).record());
+  };
+  state.means = run_final_averaging(state.start, state.gas, progress);
+  state.e_file.open(kEFileUnit, trimmed_name(state.names.e), state.files);
+  write_efile(state.e_file, state.names.e, state.headings, state.gas, state.means);
+  final_wait(console);
+}
+
+// TFUN has not converged: its message, the wait and the stop text.
+RunStop tfun_stop(const TfunFailure& f) {
+  return {{FreeLine().text("TFUN: H,HX,TX").real(f.H).real(f.HX).real(f.TX).record()}, true, "TFUN"};
+}
+
+// What a stop shows: its lines, the wait when it has one, its stop text.
+void show_stop(Console& console, const RunStop& stop) {
+  for (const std::string& line : stop.lines) console.output.line(line);
+  if (stop.wait) final_wait(console);
+  if (!stop.stop_text.empty()) console.output.error_line(stop.stop_text);
+}
+
+void close_files(RunState& state) {
+  state.c_file.close();
+  state.d_file.close();
+  state.e_file.close();
+}
+
+// Closes the files after a failure, whose message says what went wrong.
+void close_files_quietly(RunState& state) {
+  try {
+    close_files(state);
+  } catch (const FatalFailure&) {
+  }
+}
+
+// One run; memory that runs out before the run's data exist ends it in
+// run_program.
+int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
+  set_floating_point_mode();
+  ConsoleOutput output(out, err);
+  StreamLines input(kConsoleInputUnit, "", in, [&output] { output.flush(); });
+  Console console{input, output};
+  auto state = std::make_unique<RunState>();
+  int status = 0;
+  try {
+    try {
+      try {
+        run_phases(*state, console);
+      } catch (const TfunFailure& f) {
+        throw tfun_stop(f);
+      }
+    } catch (const RunStop& stop) {
+      show_stop(console, stop);
+      status = 1;
+    }
+    close_files(*state);
+  } catch (const FatalFailure& f) {
+    // Everything written so far goes into its file before the message.
+    close_files_quietly(*state);
+    output.flush();
+    output.error_line(failure_message(f));
+    status = static_cast<int>(f.failure);
+  } catch (const std::bad_alloc&) {
+    close_files_quietly(*state);
+    output.error_line(kNoMemoryMessage);
+    status = 1;
+  }
+  output.flush();
+  return status;
+}
+
+}  // namespace
+
+int run_program(std::FILE* in, std::FILE* out, std::FILE* err) {
+  try {
+    return run_program_checked(in, out, err);
+  } catch (const std::bad_alloc&) {
+    ConsoleOutput(out, err).error_line(kNoMemoryMessage);
+    return 1;
+  }
+}
+
+}  // namespace kovral

@@ -1,0 +1,173 @@
+#include "files/bfile_reader.h"
+
+#include <algorithm>
+
+#include "files/gas_stop.h"
+#include "surface/limits.h"
+#include "text/failures.h"
+#include "text/text_records.h"
+
+namespace kovral {
+namespace {
+
+// The next line of the file, with the cursor past its first columns.
+RecordCursor line_after(LineSource& file, int columns) {
+  RecordCursor record(file);
+  record.skip(columns);
+  return record;
+}
+
+BFileHeader read_header(LineSource& file, bool short_time) {
+  BFileHeader header;
+  for (int line = 1; line <= 3; ++line) skip_line(file);
+  header.headings.TEXTM1 = line_after(file, 23).text(kHeadingLength);
+  header.headings.TEXTM2 = line_after(file, 23).text(kHeadingLength);
+  GasData& gas = header.gas;
+  gas.RGAS = line_after(file, 38).e15_0();
+  RecordCursor line7 = line_after(file, 38);
+  for (float& c : gas.CPPOL) c = line7.e15_0();
+  RecordCursor line8 = line_after(file, 38);
+  gas.PSTD = line8.e15_0();
+  gas.TSTD = line8.e15_0();
+  gas.HSTD = line8.e15_0();
+  gas.SSTD = line8.e15_0();
+  if (short_time) {
+    RecordCursor line9 = line_after(file, 38);
+    gas.PRTUR = line9.e15_0();
+    gas.SIGMAK = line9.e15_0();
+  }
+  return header;
+}
+
+// Where the zone line of a layout holds its two counts, how the console
+// names them, and their limits with the messages of each.
+struct ZoneLayout {
+  int skip_before_first;  // TR columns before the first count
+  const char* count_label;
+  int first_limit, second_limit;
+  const char* first_message;
+  const char* second_message;
+};
+
+ZoneLayout zone_layout(Layout layout) {
+  switch (layout) {
+    case Layout::structured_grid:
+      return {15, "NI,NJ: ", IX, JX, "PARAMETER IX ZU KLEIN", "PARAMETER JX ZU KLEIN"};
+    case Layout::quadrilaterals:
+      return {34, "NKNOT,NQUAD: ", kMaxNodes, kMaxQuads, "PARAMETER IX*JX ZU KLEIN", "PARAMETER IX*JX ZU KLEIN"};
+    case Layout::triangles:
+      return {29, "NKNOT,NTRIA: ", kMaxNodes, kMaxTriangles, "PARAMETER IX*JX   ZU KLEIN",
+              "PARAMETER IX*JX*2 ZU KLEIN"};
+  }
+  return {};
+}
+
+void read_zone_line(LineSource& file, Layout layout, MeshStore& mesh, const ShowLine& show) {
+  const ZoneLayout zone_fields = zone_layout(layout);
+  RecordCursor zone(file);
+  zone.skip(zone_fields.skip_before_first);
+  std::int32_t first = zone.i5();
+  zone.skip(3);
+  std::int32_t second = zone.i5();
+  show(FreeLine().text(zone_fields.count_label).integer(first).integer(second).record());
+  if (first > zone_fields.first_limit) throw RunStop::after_wait(FreeLine().text(zone_fields.first_message).record());
+  if (second > zone_fields.second_limit)
+    throw RunStop::after_wait(FreeLine().text(zone_fields.second_message).record());
+  // A count below zero reads no record and forms no element, like zero.
+  first = std::max(first, 0);
+  second = std::max(second, 0);
+  switch (layout) {
+    case Layout::structured_grid:
+      mesh.NI = first;
+      mesh.NJ = second;
+      return;
+    case Layout::quadrilaterals:
+      mesh.NKNOT = first;
+      mesh.NQUAD = second;
+      return;
+    case Layout::triangles:
+      mesh.NKNOT = first;
+      mesh.NTRIA = second;
+      return;
+  }
+}
+
+// One node record: 8 values, or 10 with the turbulence columns.
+void read_node_record(LineSource& file, int values, float* const (&targets)[10]) {
+  FreeItem items[10];
+  for (int i = 0; i < values; ++i) items[i] = FreeItem::of(*targets[i]);
+  read_free(file, std::span<FreeItem>(items, static_cast<std::size_t>(values)));
+}
+
+void read_grid_records(LineSource& file, int values, MeshStore& mesh) {
+  for (int J = 1; J <= mesh.NJ; ++J) {
+    for (int I = 1; I <= mesh.NI; ++I) {
+      float* targets[10];
+      for (int v = 0; v < 10; ++v) targets[v] = &mesh.grid(v, I, J);
+      read_node_record(file, values, targets);
+    }
+  }
+}
+
+void read_node_records(LineSource& file, int values, MeshStore& mesh) {
+  for (int k = 0; k < mesh.NKNOT; ++k) {
+    float* const targets[10] = {&mesh.XYZ[3 * k], &mesh.XYZ[3 * k + 1], &mesh.XYZ[3 * k + 2],
+                                &mesh.UVW[3 * k], &mesh.UVW[3 * k + 1], &mesh.UVW[3 * k + 2],
+                                &mesh.PN[k],      &mesh.TN[k],          &mesh.ETAT[k],
+                                &mesh.TKE[k]};
+    read_node_record(file, values, targets);
+  }
+}
+
+void read_element_records(LineSource& file, std::int32_t* numbers, int count, int corners) {
+  FreeItem items[4];
+  for (int e = 0; e < count; ++e) {
+    for (int c = 0; c < corners; ++c) items[c] = FreeItem::of(numbers[corners * e + c]);
+    read_free(file, std::span<FreeItem>(items, static_cast<std::size_t>(corners)));
+  }
+}
+
+// The first node number outside 1..NKNOT, in element and corner order, ends
+// the run: such a number would name no node of the store.
+void check_node_numbers(const std::int32_t* numbers, int count, int corners, std::int32_t NKNOT) {
+  for (int e = 0; e < count; ++e) {
+    for (int c = 0; c < corners; ++c) {
+      std::int32_t n = numbers[corners * e + c];
+      if (n < 1 || n > NKNOT)
+        throw RunStop::after_wait(FreeLine().text("ELEMENT,KNOTEN: ").integer(e + 1).integer(n).record());
+    }
+  }
+}
+
+void read_records(LineSource& file, BFileOptions options, MeshStore& mesh) {
+  const int values = options.short_time ? 10 : 8;
+  switch (options.layout) {
+    case Layout::structured_grid:
+      read_grid_records(file, values, mesh);
+      return;
+    case Layout::quadrilaterals:
+      read_node_records(file, values, mesh);
+      read_element_records(file, mesh.IQUAD.data(), mesh.NQUAD, 4);
+      check_node_numbers(mesh.IQUAD.data(), mesh.NQUAD, 4, mesh.NKNOT);
+      return;
+    case Layout::triangles:
+      read_node_records(file, values, mesh);
+      read_element_records(file, mesh.ITRI.data(), mesh.NTRIA, 3);
+      check_node_numbers(mesh.ITRI.data(), mesh.NTRIA, 3, mesh.NKNOT);
+      return;
+  }
+}
+
+}  // namespace
+
+BFileHeader read_bfile(LineSource& file, BFileOptions options, MeshStore& mesh, const ShowLine& show) {
+  BFileHeader header = read_header(file, options.short_time);
+  show(FreeLine().text("TEXTM1: ").text(header.headings.TEXTM1).record());
+  show(FreeLine().text("TEXTM2: ").text(header.headings.TEXTM2).record());
+  check_gas_description(header.gas, options.short_time);
+  read_zone_line(file, options.layout, mesh, show);
+  read_records(file, options, mesh);
+  return header;
+}
+
+}  // namespace kovral

@@ -1,0 +1,101 @@
+#include "surface/mesh.h"
+
+#include "surface/cylindrical.h"
+
+namespace kovral {
+namespace {
+
+enum GridValue { gx, gy, gz, gu, gv, gw, gp, gT, gETAT, gTKE, kGridValues };
+
+void convert_nodes(MeshStore& mesh) {
+  for (int n = 0; n < mesh.NKNOT; ++n)
+    cylindrical_to_cartesian(mesh.XYZ[3 * n + 1], mesh.XYZ[3 * n + 2], mesh.UVW[3 * n + 1],
+                             mesh.UVW[3 * n + 2]);
+}
+
+void convert_grid(MeshStore& mesh) {
+  for (int J = 1; J <= mesh.NJ; ++J)
+    for (int I = 1; I <= mesh.NI; ++I)
+      cylindrical_to_cartesian(mesh.grid(gy, I, J), mesh.grid(gz, I, J), mesh.grid(gv, I, J),
+                               mesh.grid(gw, I, J));
+}
+
+int node_number(const MeshStore& mesh, int I, int J) { return (J - 1) * mesh.NI + I; }
+
+void copy_grid(MeshStore& mesh) {
+  for (int J = 1; J <= mesh.NJ; ++J) {
+    for (int I = 1; I <= mesh.NI; ++I) {
+      int k = node_number(mesh, I, J) - 1;
+      for (int i = 0; i < 3; ++i) {
+        mesh.XYZ[3 * k + i] = mesh.grid(gx + i, I, J);
+        mesh.UVW[3 * k + i] = mesh.grid(gu + i, I, J);
+      }
+      mesh.PN[k] = mesh.grid(gp, I, J);
+      mesh.TN[k] = mesh.grid(gT, I, J);
+      mesh.ETAT[k] = mesh.grid(gETAT, I, J);
+      mesh.TKE[k] = mesh.grid(gTKE, I, J);
+    }
+  }
+}
+
+void form_grid_quadrilaterals(MeshStore& mesh) {
+  for (int J = 1; J <= mesh.NJ - 1; ++J) {
+    for (int I = 1; I <= mesh.NI - 1; ++I) {
+      int q = (J - 1) * (mesh.NI - 1) + I - 1;
+      mesh.IQUAD[4 * q + 0] = node_number(mesh, I, J);
+      mesh.IQUAD[4 * q + 1] = node_number(mesh, I + 1, J);
+      mesh.IQUAD[4 * q + 2] = node_number(mesh, I + 1, J + 1);
+      mesh.IQUAD[4 * q + 3] = node_number(mesh, I, J + 1);
+    }
+  }
+}
+
+// Each quadrilateral A-B-C-D becomes the triangles A-B-C and C-D-A.
+void split_quadrilaterals(MeshStore& mesh) {
+  for (int q = 0; q < mesh.NQUAD; ++q) {
+    const std::int32_t* corner = &mesh.IQUAD[4 * q];
+    std::int32_t* first = &mesh.ITRI[3 * (2 * q)];
+    std::int32_t* second = &mesh.ITRI[3 * (2 * q + 1)];
+    first[0] = corner[0];
+    first[1] = corner[1];
+    first[2] = corner[2];
+    second[0] = corner[2];
+    second[1] = corner[3];
+    second[2] = corner[0];
+  }
+}
+
+void build_grid(MeshStore& mesh, bool cylindrical) {
+  if (mesh.NI < 1 || mesh.NJ < 1) {
+    // A grid without points in one direction: no node, no triangle.
+    mesh.NKNOT = mesh.NQUAD = mesh.NTRIA = 0;
+    return;
+  }
+  if (cylindrical) convert_grid(mesh);
+  copy_grid(mesh);
+  mesh.NKNOT = mesh.NI * mesh.NJ;
+  mesh.NQUAD = (mesh.NI - 1) * (mesh.NJ - 1);
+  form_grid_quadrilaterals(mesh);
+  mesh.NTRIA = 2 * mesh.NQUAD;
+  split_quadrilaterals(mesh);
+}
+
+}  // namespace
+
+void build_mesh(MeshStore& mesh, Layout layout, bool cylindrical) {
+  switch (layout) {
+    case Layout::structured_grid:
+      build_grid(mesh, cylindrical);
+      return;
+    case Layout::quadrilaterals:
+      if (cylindrical) convert_nodes(mesh);
+      mesh.NTRIA = 2 * mesh.NQUAD;
+      split_quadrilaterals(mesh);
+      return;
+    case Layout::triangles:
+      if (cylindrical) convert_nodes(mesh);
+      return;
+  }
+}
+
+}  // namespace kovral

@@ -1,0 +1,56 @@
+#include "surface/mixout.h"
+
+#include <cmath>
+
+#include "gas/gas_properties.h"
+#include "text/failures.h"
+#include "text/text_records.h"
+
+namespace kovral {
+namespace {
+
+constexpr float kDensityTolerance = 1.0e-6f;
+constexpr int kMaxPasses = 1000;
+
+float pressure_numerator(const MixoutInput& in, float rho, bool surface) {
+  const Vec3& A = in.A;
+  const Vec3& I = in.I;
+  float mass_term = (in.m * in.m) / rho;
+  if (surface) return ((I[0] * A[0] - mass_term) + I[1] * A[1]) + I[2] * A[2];
+  return ((I[0] * A[0] + I[1] * A[1]) + I[2] * A[2]) - mass_term;
+}
+
+[[noreturn]] void fail(MixoutUse use, int IZAE) {
+  FreeLine line;
+  if (use.surface) {
+    line.text("FLM IZAE ").integer(IZAE);
+  } else {
+    line.text("KZM IZAE,N").integer(IZAE).integer(use.triangle);
+  }
+  throw RunStop::at_once(line.record());
+}
+
+}  // namespace
+
+MixoutState MIXOUT(const MixoutInput& in, const GasData& gas, MixoutUse use, const PassObserver& on_pass) {
+  const Vec3& A = in.A;
+  const float area_squared = (A[0] * A[0] + A[1] * A[1]) + A[2] * A[2];
+  MixoutState s;
+  float rho = in.rho0;
+  for (int IZAE = 1;; ++IZAE) {
+    if (IZAE > kMaxPasses) fail(use, IZAE);
+    s.pD = pressure_numerator(in, rho, use.surface) / area_squared;
+    for (int i = 0; i < 3; ++i) s.vD[i] = (in.I[i] - A[i] * s.pD) / in.m;
+    s.eD = ((s.vD[0] * s.vD[0] + s.vD[1] * s.vD[1]) + s.vD[2] * s.vD[2]) * 0.5f;
+    s.hD = in.ht - s.eD;
+    if (on_pass) on_pass(s.hD);
+    s.TD = TFUN(gas, s.hD);
+    s.sD = SFUN(gas, s.TD, s.pD);
+    float rho_new = (s.pD / gas.RGAS) / s.TD;
+    float q = std::fabs(rho_new - rho) / rho_new;
+    rho = rho_new;
+    if (!(q > kDensityTolerance)) return s;
+  }
+}
+
+}  // namespace kovral

@@ -1,0 +1,25 @@
+// The triangle loop: each triangle's geometry, node-mean state and result
+// state, accumulated into the surface sums in triangle order.
+#pragma once
+
+#include "gas/gas_data.h"
+#include "surface/mesh.h"
+#include "surface/surface_sums.h"
+#include "surface/triangle_results.h"
+
+namespace kovral {
+
+struct TriangleLoopOptions {
+  bool cylindrical;  // vector sums in axial, radial and circumferential components
+  bool short_time;   // every triangle mixed out on its own with its turbulent fluxes
+};
+
+// Forms the per-triangle results and the surface sums, and as the start
+// density of the final averaging the node-mean density of the first
+// triangle. Stops the run (RunStop) on a triangle whose mean pressure or
+// temperature is not above zero, and, after the loop, on a surface without
+// triangles, mass flow or area.
+AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
+                                 TriangleResults& results);
+
+}  // namespace kovral

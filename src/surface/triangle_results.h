@@ -1,0 +1,24 @@
+// The result state of every triangle: its own mixed-out and reversible
+// states and coefficients with the short-time averaging, else its node-mean
+// state. Read by the node averages of the plot file.
+#pragma once
+
+#include "surface/fixed_array.h"
+#include "surface/limits.h"
+
+namespace kovral {
+
+struct TriangleResults {
+  static constexpr std::size_t kSize = kMaxTriangles;
+  FixedArray<float> UVWD{3 * kSize};  // mixed-out velocity (3 per triangle), m/s
+  FixedArray<float> PD{kSize};        // mixed-out static pressure, Pa
+  FixedArray<float> TD{kSize};        // mixed-out static temperature, K
+  FixedArray<float> KS{kSize};        // reversible specific kinetic energy, J/kg
+  FixedArray<float> PS{kSize};        // reversible static pressure, Pa
+  FixedArray<float> TS{kSize};        // reversible static temperature, K
+  FixedArray<float> CHI{kSize};       // pressure recovery
+  FixedArray<float> XI{kSize};        // residual kinetic energy
+  FixedArray<float> ZETA{kSize};      // dissipation
+};
+
+}  // namespace kovral

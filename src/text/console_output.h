@@ -1,0 +1,27 @@
+// The console output of a run: lines for standard output, collected until
+// the next console read or the end of the run; stop texts and failure
+// messages for standard error. Every line ends with CR LF.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kovral {
+
+// The console: lines for standard output, collected until the next read or
+// the end of the run; stop texts and failure messages for standard error.
+class ConsoleOutput {
+ public:
+  explicit ConsoleOutput(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  void line(std::string_view record);
+  void error_line(std::string_view text);
+  void flush();
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+  std::string buffer_;
+};
+
+}  // namespace kovral

@@ -1,0 +1,59 @@
+// The ways a run ends before its normal end: a stop (exit status 1) and the
+// fatal input and output failures, each with its number as the exit status.
+// Both are values that the check which finds them throws; the run driver
+// alone shows them, waits and ends the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kovral {
+
+// Fatal failure numbers; each is also the exit status of the run.
+enum class Failure {
+  end_of_file = 24,
+  file_not_found = 29,
+  free_format_syntax = 59,
+  conversion = 64,
+  open_output = 9,
+  write_output = 38,
+};
+
+// The console input's unit, named in failure messages like a file's unit.
+inline constexpr int kConsoleInputUnit = 5;
+
+// A fatal failure: its message on standard error, then the end of the run.
+struct FatalFailure {
+  Failure failure;
+  int unit;
+  std::string file;    // file name, or empty for the console
+  std::string detail;  // "line 6, columns 39-53: \"2.8x\"", or empty
+};
+
+// A stop: the console lines it shows (free-format records), then the final
+// wait when `wait` is set, then its stop text on standard error when it has
+// one; exit status 1.
+struct RunStop {
+  std::vector<std::string> lines;
+  bool wait = false;
+  std::string stop_text;
+
+  // A console line, the wait and the stop (a size limit, invalid data).
+  static RunStop after_wait(std::string line) { return {{std::move(line)}, true, ""}; }
+  // A console line and the stop without waiting (an iteration that does
+  // not converge).
+  static RunStop at_once(std::string line) { return {{std::move(line)}, false, ""}; }
+  // Console lines and a stop text, without waiting (a refused answer).
+  static RunStop with_text(std::string stop_text, std::vector<std::string> lines = {}) {
+    return {std::move(lines), false, std::move(stop_text)};
+  }
+};
+
+// The words that name a failure in its message.
+const char* failure_words(Failure failure);
+
+// The lines of the message on standard error, joined by CR LF (without the
+// last line end); control bytes of the file name are shown as '?'.
+std::string failure_message(const FatalFailure& failure);
+
+}  // namespace kovral

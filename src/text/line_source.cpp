@@ -1,0 +1,151 @@
+#include "text/line_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace kovral {
+namespace {
+
+// Room for the longest line and the CR that may end it.
+constexpr std::size_t kMaxRawLength = kMaxLineLength + 1;
+
+// Appends to a line being put together; false once it holds more than the
+// longest raw line. Its storage grows by doubling but never beyond that
+// length, so a long line costs at most its own size.
+bool append_bounded(std::string& line, const char* data, std::size_t count) {
+  if (line.size() + count > kMaxRawLength) return false;
+  if (line.size() + count > line.capacity())
+    line.reserve(std::min(std::max(2 * line.capacity(), line.size() + count), kMaxRawLength));
+  line.append(data, count);
+  return true;
+}
+
+constexpr std::size_t kReadBufferSize = 1 << 16;
+
+}  // namespace
+
+std::string_view LineSource::next_line(ReadKind kind) {
+  std::string_view line;
+  const Fetched fetched = fetch(line);
+  if (fetched == Fetched::end || fetched == Fetched::unreadable) {
+    std::string detail = line_number_ == 0 ? std::string("no line to read")
+                                           : "after line " + std::to_string(line_number_);
+    if (fetched == Fetched::unreadable) detail += ": the file cannot be read";
+    fail(Failure::end_of_file, detail);
+  }
+  ++line_number_;
+  if (fetched == Fetched::line && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (fetched == Fetched::too_long || line.size() > kMaxLineLength) {
+    fail(kind == ReadKind::free_format ? Failure::free_format_syntax : Failure::conversion,
+         "line " + std::to_string(line_number_) + ": line longer than " + std::to_string(kMaxLineLength) +
+             " characters");
+  }
+  return line;
+}
+
+void LineSource::fail(Failure failure, const std::string& detail) const {
+  throw FatalFailure{failure, unit_, name_, detail};
+}
+
+FileLines::FileLines(int unit, const std::string& name) : LineSource(unit, name) {
+  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (fd_ < 0 || ::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) fail(Failure::file_not_found, "");
+  identity_ = {status.st_dev, status.st_ino};
+  has_identity_ = true;
+  buffer_ = std::make_unique<char[]>(kReadBufferSize);
+}
+
+FileLines::FileLines(int unit, std::string name, std::string content)
+    : LineSource(unit, std::move(name)), memory_(std::move(content)), end_(memory_.size()), at_end_(true) {}
+
+FileLines::~FileLines() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// Reads the next piece of the file into the buffer; false at its end.
+bool FileLines::refill() {
+  if (at_end_) return false;
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer_.get(), kReadBufferSize);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      at_end_ = true;
+      read_error_ = got < 0;
+      return false;
+    }
+    begin_ = 0;
+    end_ = static_cast<std::size_t>(got);
+    return true;
+  }
+}
+
+LineSource::Fetched FileLines::fetch(std::string_view& line) {
+  const char* data = fd_ >= 0 ? buffer_.get() : memory_.data();
+  joined_.clear();
+  bool any = false;
+  for (;;) {
+    if (begin_ < end_) {
+      any = true;
+      const char* start = data + begin_;
+      const void* lf = std::memchr(start, '\n', end_ - begin_);
+      const std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : end_ - begin_;
+      begin_ += length + (lf ? 1 : 0);
+      if (lf && joined_.empty()) {
+        // The whole line lies in the buffer: no copy.
+        line = std::string_view(start, length);
+        return Fetched::line;
+      }
+      if (!append_bounded(joined_, start, length)) return Fetched::too_long;
+      if (lf) break;
+    }
+    if (!refill()) {
+      if (read_error_) return Fetched::unreadable;
+      if (!any) return Fetched::end;
+      break;
+    }
+    data = buffer_.get();
+  }
+  line = joined_;
+  return Fetched::line;
+}
+
+LineSource::Fetched StreamLines::fetch(std::string_view& line) {
+  if (before_read_) before_read_();
+  buffer_.clear();
+  int c;
+  bool any = false;
+  while ((c = std::getc(stream_)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    const char byte = static_cast<char>(c);
+    if (!append_bounded(buffer_, &byte, 1)) return Fetched::too_long;
+  }
+  if (!any) return Fetched::end;
+  line = buffer_;
+  return Fetched::line;
+}
+
+std::string printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = '?';
+  }
+  return out;
+}
+
+std::string quoted_excerpt(std::string_view text) {
+  constexpr std::size_t kMax = 40;
+  std::string out = "\"" + printable(text.substr(0, kMax));
+  if (text.size() > kMax) out += "...";
+  out += "\"";
+  return out;
+}
+
+}  // namespace kovral

@@ -1,0 +1,41 @@
+// An output file of the run (C, D or E file): lines are collected in memory
+// and written with one call, every line with CR LF.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "text/failures.h"
+#include "text/run_files.h"
+
+namespace kovral {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the file, or replaces an existing one; failure 9 when it cannot,
+  // or when the file is one that the run reads or has written (`files`),
+  // which then stays as it was.
+  void open(int unit, const std::string& name, RunFiles& files);
+  void line(std::string_view record) {
+    buffer_.append(record);
+    buffer_.append("\r\n");
+  }
+  // Writes what is collected; failure 38 when it cannot be written.
+  void flush();
+  // Flushes and closes; at the end of a run.
+  void close();
+
+ private:
+  std::FILE* file_ = nullptr;
+  int unit_ = 0;
+  std::string name_;
+  std::string buffer_;
+};
+
+}  // namespace kovral

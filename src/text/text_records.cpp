@@ -1,0 +1,252 @@
+#include "text/text_records.h"
+
+#include <algorithm>
+
+namespace kovral {
+
+FreeLine& FreeLine::text(std::string_view value) {
+  if (after_number_) record_.push_back(' ');
+  record_.append(value);
+  after_number_ = false;
+  return *this;
+}
+
+FreeLine& FreeLine::integer(std::int32_t value) {
+  append_int(record_, value, 12);
+  after_number_ = true;
+  return *this;
+}
+
+FreeLine& FreeLine::real(float value) {
+  append_free_real(record_, value);
+  after_number_ = true;
+  return *this;
+}
+
+void put_text_width(std::string& record, std::string_view text, int width) {
+  std::size_t w = static_cast<std::size_t>(width);
+  if (text.size() >= w) {
+    record.append(text.substr(0, w));
+  } else {
+    record.append(w - text.size(), ' ');
+    record.append(text);
+  }
+}
+
+std::string RecordCursor::field(int width, std::size_t& first_column) {
+  first_column = position_ + 1;
+  std::string value(static_cast<std::size_t>(width), ' ');
+  if (position_ < line_.size()) {
+    std::string_view part = line_.substr(position_, static_cast<std::size_t>(width));
+    std::copy(part.begin(), part.end(), value.begin());
+  }
+  position_ += static_cast<std::size_t>(width);
+  return value;
+}
+
+void RecordCursor::fail(std::size_t first_column, int width, std::string_view text) const {
+  // The field's characters without the blanks around them.
+  std::size_t first = text.find_first_not_of(' ');
+  text = first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  source_.fail(Failure::conversion, "line " + std::to_string(source_.line_number()) + ", columns " +
+                                        std::to_string(first_column) + "-" +
+                                        std::to_string(first_column + width - 1) + ": " +
+                                        quoted_excerpt(text));
+}
+
+std::string RecordCursor::text(int width) {
+  std::size_t first;
+  return field(width, first);
+}
+
+namespace {
+std::string without_blanks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out.push_back(c);
+  return out;
+}
+}  // namespace
+
+std::int32_t RecordCursor::i5() {
+  std::size_t first;
+  std::string raw = field(5, first);
+  std::string digits = without_blanks(raw);
+  if (digits.empty()) return 0;
+  IntConversion converted = convert_integer(digits);
+  if (converted.status != NumberStatus::ok) fail(first, 5, raw);
+  return converted.value;
+}
+
+float RecordCursor::e15_0() { return real_field(NonFinite::refused); }
+
+float RecordCursor::e15_0_or_non_finite() { return real_field(NonFinite::accepted); }
+
+float RecordCursor::real_field(NonFinite non_finite) {
+  std::size_t first;
+  std::string raw = field(15, first);
+  RealConversion converted = convert_field_real(without_blanks(raw), non_finite);
+  if (converted.status != NumberStatus::ok) fail(first, 15, raw);
+  return converted.value;
+}
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
+
+// The free-format read of one record list: a cursor over the current line
+// that fetches further lines when it runs out of values.
+class FreeReader {
+ public:
+  FreeReader(LineSource& source, std::span<FreeItem> items)
+      : source_(source), items_(items), line_(source.next_line(ReadKind::free_format)) {}
+
+  void run() {
+    while (next_ < items_.size()) {
+      if (!skip_to_value()) return;  // a slash ended the read
+      char c = line_[pos_];
+      if (c == ',') {
+        ++pos_;
+        if (after_value_) {
+          after_value_ = false;  // the comma separates the value before it
+        } else {
+          ++next_;  // a null value: the variable keeps its value
+        }
+        continue;
+      }
+      take_value();
+    }
+  }
+
+ private:
+  // Passes over blanks and line ends; false when a slash ends the read.
+  bool skip_to_value() {
+    for (;;) {
+      while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+      if (pos_ < line_.size()) break;
+      line_ = source_.next_line(ReadKind::free_format);
+      pos_ = 0;
+    }
+    if (line_[pos_] == '/') {
+      next_ = items_.size();
+      return false;
+    }
+    return true;
+  }
+
+  std::string_view plain_token() {
+    std::size_t start = pos_;
+    while (pos_ < line_.size() && !ends_value(line_[pos_])) ++pos_;
+    return line_.substr(start, pos_ - start);
+  }
+
+  // A text in apostrophes or quotation marks; a doubled delimiter stands for
+  // one. The text ends at its closing delimiter or at the end of the line.
+  std::string quoted_text() {
+    char delimiter = line_[pos_++];
+    std::string text;
+    while (pos_ < line_.size()) {
+      char c = line_[pos_++];
+      if (c == delimiter) {
+        if (pos_ < line_.size() && line_[pos_] == delimiter) {
+          text.push_back(delimiter);
+          ++pos_;
+          continue;
+        }
+        break;
+      }
+      text.push_back(c);
+    }
+    return text;
+  }
+
+  // Repeat count of an r*c or r* value, or 0 when the value has none.
+  std::size_t repeat_count() {
+    std::size_t star = pos_;
+    while (star < line_.size() && line_[star] >= '0' && line_[star] <= '9') ++star;
+    if (star == pos_ || star >= line_.size() || line_[star] != '*') return 0;
+    std::string_view count_text = line_.substr(pos_, star - pos_);
+    IntConversion count = convert_integer(count_text);
+    if (count.status != NumberStatus::ok || count.value < 1) fail_syntax(line_.substr(pos_, star + 1 - pos_));
+    pos_ = star + 1;
+    return static_cast<std::size_t>(count.value);
+  }
+
+  void take_value() {
+    std::size_t repeat = repeat_count();
+    after_value_ = true;
+    if (repeat > 0 && (pos_ >= line_.size() || ends_value(line_[pos_]))) {
+      next_ += std::min(repeat, items_.size() - next_);  // r*: r null values
+      return;
+    }
+    std::size_t copies = std::max<std::size_t>(repeat, 1);
+    // The value is taken once and given to each of its copies by that
+    // variable's own type.
+    const bool quoted = line_[pos_] == '\'' || line_[pos_] == '"';
+    std::string quoted_value;
+    std::string_view token;
+    if (quoted) {
+      quoted_value = quoted_text();
+    } else {
+      token = plain_token();
+    }
+    for (std::size_t k = 0; k < copies && next_ < items_.size(); ++k) {
+      FreeItem& item = items_[next_++];
+      if (item.kind == FreeItem::Kind::text) {
+        assign_text(item, quoted ? quoted_value : std::string(token));
+      } else if (quoted) {
+        fail_syntax(quoted_value);  // a quoted text is no number
+      } else {
+        assign_number(item, token);
+      }
+    }
+  }
+
+  void assign_text(FreeItem& item, const std::string& text) {
+    auto& target = *static_cast<std::string*>(item.target);
+    target = text.substr(0, static_cast<std::size_t>(item.text_length));
+    target.resize(static_cast<std::size_t>(item.text_length), ' ');
+    item.assigned = true;
+  }
+
+  void assign_number(FreeItem& item, std::string_view token) {
+    if (item.kind == FreeItem::Kind::integer) {
+      IntConversion converted = convert_integer(token);
+      if (converted.status == NumberStatus::malformed) fail_syntax(token);
+      if (converted.status == NumberStatus::out_of_range) fail(Failure::conversion, token);
+      *static_cast<std::int32_t*>(item.target) = converted.value;
+    } else {
+      RealConversion converted = convert_free_real(token);
+      if (converted.status == NumberStatus::malformed) fail_syntax(token);
+      if (converted.status == NumberStatus::out_of_range) fail(Failure::conversion, token);
+      *static_cast<float*>(item.target) = converted.value;
+    }
+    item.assigned = true;
+  }
+
+  [[noreturn]] void fail_syntax(std::string_view token) { fail(Failure::free_format_syntax, token); }
+
+  [[noreturn]] void fail(Failure failure, std::string_view token) {
+    source_.fail(failure, "line " + std::to_string(source_.line_number()) + ", value " + quoted_excerpt(token));
+  }
+
+  LineSource& source_;
+  std::span<FreeItem> items_;
+  std::string_view line_;
+  std::size_t pos_ = 0;
+  std::size_t next_ = 0;
+  bool after_value_ = false;
+};
+
+}  // namespace
+
+void read_free(LineSource& source, std::span<FreeItem> items) {
+  if (items.empty()) {
+    skip_line(source);
+    return;
+  }
+  FreeReader(source, items).run();
+}
+
+}  // namespace kovral
