@@ -128,6 +128,12 @@ struct LayoutCase {
   int ITYP, IKZM;
 };
 
+std::string case_name(const LayoutCase& c) {
+  return "ITYP" + std::to_string(c.ITYP) + "_IKZM" + std::to_string(c.IKZM);
+}
+// Parameters print as their case names, not as bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << case_name(c); }
+
 std::vector<Node> grid_nodes() {
   std::vector<Node> nodes;
   for (int J = 1; J <= 2; ++J)
@@ -192,10 +198,7 @@ TEST_P(BFileLayouts, ReadEveryNodeAndElementIntoTheStore) {
 INSTANTIATE_TEST_SUITE_P(AllLayouts, BFileLayouts,
                          testing::Values(LayoutCase{0, 0}, LayoutCase{0, 1}, LayoutCase{1, 0},
                                          LayoutCase{1, 1}, LayoutCase{2, 0}, LayoutCase{2, 1}),
-                         [](const testing::TestParamInfo<LayoutCase>& info) {
-                           return "ITYP" + std::to_string(info.param.ITYP) + "_IKZM" +
-                                  std::to_string(info.param.IKZM);
-                         });
+                         [](const testing::TestParamInfo<LayoutCase>& info) { return case_name(info.param); });
 
 TEST(BFileReader, WithoutTurbulenceColumnsTheirValuesStayZero) {
   // Ten values per record, but only eight are read: the rest of the line is
@@ -409,6 +412,11 @@ struct LimitCase {
   const char* message;  // nullptr: the counts pass
 };
 
+std::string case_name(const LimitCase& c) {
+  return "ITYP" + std::to_string(c.ITYP) + "_" + std::to_string(c.first) + "_" + std::to_string(c.second);
+}
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << case_name(c); }
+
 class BFileLimits : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(BFileLimits, CountLineThenFirstExceededLimit) {
@@ -444,10 +452,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, BFileLimits,
                                          LimitCase{2, 20000, 40001, "PARAMETER IX*JX*2 ZU KLEIN"},
                                          LimitCase{2, 20001, 40001, "PARAMETER IX*JX   ZU KLEIN"},
                                          LimitCase{2, 99999, 3, "PARAMETER IX*JX   ZU KLEIN"}),
-                         [](const testing::TestParamInfo<LimitCase>& info) {
-                           return "ITYP" + std::to_string(info.param.ITYP) + "_" +
-                                  std::to_string(info.param.first) + "_" + std::to_string(info.param.second);
-                         });
+                         [](const testing::TestParamInfo<LimitCase>& info) { return case_name(info.param); });
 
 // A full triangle file at both limits: 20000 nodes (a 200 by 100 grid in the
 // plane x = 0) and 40000 triangles (the 39402 of the grid, then the first 598
@@ -507,6 +512,8 @@ struct GasCase {
   void (*change)(GasFields&);
   const char* member;  // nullptr: accepted
 };
+
+void PrintTo(const GasCase& c, std::ostream* os) { *os << c.name; }
 
 class BFileGasCheck : public testing::TestWithParam<GasCase> {};
 
@@ -621,6 +628,8 @@ struct ElementCase {
   int element, node;
 };
 
+void PrintTo(const ElementCase& c, std::ostream* os) { *os << c.name; }
+
 class BFileNodeNumbers : public testing::TestWithParam<ElementCase> {};
 
 std::string element_file(const ElementCase& c) {
@@ -690,6 +699,8 @@ struct FatalCase {
   Failure failure;
 };
 
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<FatalCase> fatal_cases() {
   const std::string good = example_file(false);
   auto replaced = [&](const std::string& from, const std::string& to) {
@@ -752,6 +763,8 @@ struct WholeFatalCase {
   const char* name;
   int status;
 };
+
+void PrintTo(const WholeFatalCase& c, std::ostream* os) { *os << c.name; }
 
 class BFileFatalWholeRun : public testing::TestWithParam<WholeFatalCase> {};
 

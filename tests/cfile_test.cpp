@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "averaging/cfile_writer.h"
 #include "averaging/number_forms.h"
@@ -186,9 +187,14 @@ TEST(CFileReadBack, ReadsAsTriangleFileWithTurbulenceColumns) {
 }
 
 // A reader of this plot format from outside the project: Debian's meshio.
+// Skipped where meshio is missing, except in CI (CI=true), which must run it.
 TEST(CFilePlotReader, MeshioReadsSmallAndFullSizeFiles) {
-  if (std::system("/usr/bin/python3 -c 'import meshio' >/dev/null 2>&1") != 0)
+  if (std::system("/usr/bin/python3 -c 'import meshio' >/dev/null 2>&1") != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+      FAIL() << "meshio is not installed (Debian package python3-meshio), and CI must run the plot reader check";
     GTEST_SKIP() << "meshio is not installed (Debian package python3-meshio); the plot reader check is skipped";
+  }
   ScratchDir dir;
   write_bytes(dir / "caseB.plt", turbulent_surface());
   ASSERT_EQ(run_program_in(dir.path(), "0\n0\ncaseB.plt\n2\n1\n\n").status, 0);

@@ -427,6 +427,9 @@ struct BadTriangleCase {
   const char* Tm;
 };
 
+// Parameters print as their case names, not as bytes.
+void PrintTo(const BadTriangleCase& c, std::ostream* os) { *os << c.name; }
+
 class TriangleLoopBadTriangle : public testing::TestWithParam<BadTriangleCase> {};
 
 TEST_P(TriangleLoopBadTriangle, StopsNamingTheTriangle) {
@@ -532,6 +535,8 @@ struct UndefinedSurfaceCase {
   const char* message;
 };
 
+void PrintTo(const UndefinedSurfaceCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<UndefinedSurfaceCase> undefined_surfaces() {
   Surface in_plane = unit_triangle(false);
   for (Node& n : in_plane.nodes) {
@@ -588,6 +593,8 @@ struct WholeStopCase {
   std::string body;  // zone line and records
   std::vector<std::string> tail;
 };
+
+void PrintTo(const WholeStopCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<WholeStopCase> whole_stop_cases() {
   std::string thin = zone_line(0, 1, 3);
