@@ -19,15 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "averaging/bfile_reader.h"
-#include "averaging/cfile_writer.h"
-#include "averaging/dfile.h"
-#include "averaging/efile_writer.h"
-#include "averaging/final_averaging.h"
-#include "averaging/mesh.h"
-#include "averaging/float_mode.h"
-#include "averaging/run_driver.h"
-#include "averaging/triangle_loop.h"
+#include "files/bfile_reader.h"
+#include "files/cfile_writer.h"
+#include "files/dfile.h"
+#include "files/efile_writer.h"
+#include "files/units.h"
+#include "surface/final_averaging.h"
+#include "surface/mesh.h"
+#include "surface/node_averages.h"
+#include "surface/triangle_loop.h"
+#include "text/float_mode.h"
 
 namespace fs = std::filesystem;
 using namespace kovral;
@@ -37,14 +38,18 @@ namespace {
 struct Case {
   const char* label;
   const char* generator_args;
-  int ITYP, IKZM;
+  Layout layout;
+  bool short_time;
+  int ITYP, IKZM;  // the answers of the whole run
 };
 
 const Case kCases[] = {
-    {"structured 200x100, IKZM 0", "--layout 0 --ikzm 0 --ni 200 --nj 100", 0, 0},
-    {"triangles 20000/40000, IKZM 0", "--layout 2 --ikzm 0 --nodes 20000 --elements 40000", 2, 0},
-    {"structured 200x100, IKZM 1", "--layout 0 --ikzm 1 --ni 200 --nj 100", 0, 1},
-    {"triangles 20000/40000, IKZM 1", "--layout 2 --ikzm 1 --nodes 20000 --elements 40000", 2, 1},
+    {"structured 200x100, IKZM 0", "--layout 0 --ikzm 0 --ni 200 --nj 100", Layout::structured_grid, false, 0, 0},
+    {"triangles 20000/40000, IKZM 0", "--layout 2 --ikzm 0 --nodes 20000 --elements 40000", Layout::triangles, false,
+     2, 0},
+    {"structured 200x100, IKZM 1", "--layout 0 --ikzm 1 --ni 200 --nj 100", Layout::structured_grid, true, 0, 1},
+    {"triangles 20000/40000, IKZM 1", "--layout 2 --ikzm 1 --nodes 20000 --elements 40000", Layout::triangles, true,
+     2, 1},
 };
 
 double milliseconds_since(std::chrono::steady_clock::time_point start) {
@@ -66,31 +71,42 @@ struct PhaseTimes {
   double read = 0, loop = 0, averaging_and_writing = 0;
 };
 
-// Runs the phases in-process on a fresh run state, timing each.
-PhaseTimes time_phases(const Case& c, std::FILE* sink) {
-  ConsoleOutput output(sink, sink);
-  FileLines no_answers(kConsoleInputUnit, "", "");
-  auto state = std::make_unique<RunState>(Console{no_answers, output});
-  state->answers = {0, 0, c.ITYP, c.IKZM};
-  state->names = {"benchB.plt          ", "benchC.plt          ", "benchD.dat          ", "benchE.dat          "};
+// The data of one run in-process.
+struct BenchRun {
+  MeshStore mesh;
+  TriangleResults results;
+  NodeAverages averages;
+  RunFiles files;
+  OutputFile c_file, d_file, e_file;
+};
+
+// Runs the phases in-process on fresh run data, timing each.
+PhaseTimes time_phases(const Case& c) {
+  auto run = std::make_unique<BenchRun>();
   PhaseTimes t;
   auto start = std::chrono::steady_clock::now();
-  read_bfile(*state);
-  build_mesh(state->mesh, c.ITYP, 0);
+  FileLines file(kInputUnit, "benchB.plt");
+  BFileHeader header = read_bfile(file, {c.layout, c.short_time}, run->mesh, [](const std::string&) {});
+  build_mesh(run->mesh, c.layout, false);
   t.read = milliseconds_since(start);
   start = std::chrono::steady_clock::now();
-  run_triangle_loop(*state);
+  AveragingStart sums = run_triangle_loop(run->mesh, header.gas, {false, c.short_time}, run->results);
   t.loop = milliseconds_since(start);
   start = std::chrono::steady_clock::now();
-  if (c.IKZM == 1) write_cfile(*state);
-  write_dfile(*state);
-  run_final_averaging(*state);
-  write_efile(*state);
-  state->c_file.close();
-  state->d_file.close();
-  state->e_file.close();
+  if (c.short_time) {
+    average_to_nodes(run->mesh, run->results, run->averages);
+    run->c_file.open(kCFileUnit, "benchC.plt", run->files);
+    write_cfile(run->c_file, "benchC.plt          ", header.headings, header.gas, run->mesh, run->averages, false);
+  }
+  run->d_file.open(kDFileUnit, "benchD.dat", run->files);
+  write_dfile(run->d_file, "benchD.dat          ", header.headings, header.gas, sums.sums);
+  FinalMeans means = run_final_averaging(sums, header.gas, {});
+  run->e_file.open(kEFileUnit, "benchE.dat", run->files);
+  write_efile(run->e_file, "benchE.dat          ", header.headings, header.gas, means);
+  run->c_file.close();
+  run->d_file.close();
+  run->e_file.close();
   t.averaging_and_writing = milliseconds_since(start);
-  output.flush();
   return t;
 }
 
@@ -113,7 +129,6 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
   fs::current_path(work);
   set_floating_point_mode();
-  std::FILE* sink = std::fopen("/dev/null", "w");
 
   std::printf("%-32s %10s %10s %14s %10s   (ms, best of %d)\n", "case", "read", "loop", "avg+write", "whole", repetitions);
   for (const Case& c : kCases) {
@@ -124,7 +139,7 @@ int main(int argc, char** argv) {
     }
     PhaseTimes best{1e300, 1e300, 1e300};
     for (int r = 0; r < repetitions; ++r) {
-      PhaseTimes t = time_phases(c, sink);
+      PhaseTimes t = time_phases(c);
       best.read = std::min(best.read, t.read);
       best.loop = std::min(best.loop, t.loop);
       best.averaging_and_writing = std::min(best.averaging_and_writing, t.averaging_and_writing);
@@ -133,7 +148,6 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repetitions; ++r) whole = std::min(whole, time_whole_run(c, program));
     std::printf("%-32s %10.2f %10.2f %14.2f %10.2f\n", c.label, best.read, best.loop, best.averaging_and_writing, whole);
   }
-  std::fclose(sink);
   fs::current_path(here);
   fs::remove_all(work);
   return 0;

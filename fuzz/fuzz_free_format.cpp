@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "averaging/text_records.h"
+#include "text/text_records.h"
 
 using namespace kovral;
 

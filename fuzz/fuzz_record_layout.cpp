@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "averaging/text_records.h"
+#include "text/text_records.h"
 
 using namespace kovral;
 
@@ -18,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       switch ((shape >> 2) % 4) {
         case 0: (void)record.text(40); break;
         case 1: (void)record.i5(); (void)record.i5(); break;
-        default:
+        case 2:
           for (int i = 0; i < 5; ++i) (void)record.e15_0();
+          break;
+        default:
+          for (int i = 0; i < 5; ++i) (void)record.e15_0_or_non_finite();
           break;
       }
     }

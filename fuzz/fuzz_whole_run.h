@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "averaging/run_driver.h"
+#include "app/run_driver.h"
 #include "fuzz_outcome.h"
 
 namespace kovral_fuzz {

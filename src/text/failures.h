@@ -38,6 +38,8 @@ struct RunStop {
   bool wait = false;
   std::string stop_text;
 
+  bool operator==(const RunStop&) const = default;
+
   // A console line, the wait and the stop (a size limit, invalid data).
   static RunStop after_wait(std::string line) { return {{std::move(line)}, true, ""}; }
   // A console line and the stop without waiting (an iteration that does
