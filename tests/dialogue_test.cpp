@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "averaging/dialogue.h"
+#include "app/dialogue.h"
+#include "bfile_builder.h"
 #include "program_run.h"
 
 namespace {
@@ -106,22 +107,13 @@ const std::string kDPath = kBanner + kCylinder + kAskD;
 const std::string kRefused = console({"Der letzte Punkt des Dateinamens muss an Stelle 2 bis 17 stehen!"});
 const std::string kWait = console({"Zum Beenden Taste druecken!"});
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  if (start != text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 // The message of a fatal failure: "kovral: <words> (<number>), unit <u>, ..."
 // with the part after the unit given; a second line only where expected.
 // `unit` is checked when given (the files' units; the console has its own).
 void expect_failure_message(const std::string& err, int number, std::optional<int> unit,
                             const std::string& after_unit, const std::string& second_line_start,
                             const std::string& context) {
-  std::vector<std::string> lines = split_lines(err);
+  std::vector<std::string> lines = kovral_test::crlf_lines(err);
   ASSERT_FALSE(lines.empty()) << context;
   ASSERT_EQ(err.substr(err.size() - 2), "\r\n") << context;
   const std::string& first = lines[0];
@@ -157,25 +149,13 @@ const std::string kHeading1 = pad("Dreieck in der Ebene x = 0", 40);
 const std::string kHeading2 = pad("Durchstroemung in x-Richtung", 40);
 
 std::string triangle_bfile() {
-  auto field = [](const char* text) { return std::string(15 - std::string(text).size(), ' ') + text; };
-  std::string f;
-  auto line = [&f](const std::string& text) { f += text + "\r\n"; };
-  line("TITLE = \"Dreieck\"");
-  line("VARIABLES = \"X\" \"Y\" \"Z\" \"U\" \"V\" \"W\" \"P\" \"T\"");
-  line("TEXT");
-  line(pad("TEXT T=\"Ueberschrift 1", 23) + kHeading1 + "\"");
-  line(pad("TEXT T=\"Ueberschrift 2", 23) + kHeading2 + "\"");
-  line(pad("TEXT T=\"RGAS", 38) + field("2.8700000E+02") + "\"");
-  line(pad("TEXT T=\"CPPOL", 38) + field("1.0040000E+03") + field("0.0000000E+00") + field("0.0000000E+00") +
-       field("0.0000000E+00") + field("0.0000000E+00") + "\"");
-  line(pad("TEXT T=\"PSTD TSTD HSTD SSTD", 38) + field("1.0132500E+05") + field("2.8815000E+02") +
-       field("0.0000000E+00") + field("0.0000000E+00") + "\"");
-  line("ZONE F=FEPOINT ET=TRIANGLE N=    3 E=    1");
-  line("0.0 0.0 0.0 100.0 0.0 0.0 1.0E+05 300.0");
-  line("0.0 1.0 0.0 100.0 0.0 0.0 1.0E+05 300.0");
-  line("0.0 0.0 1.0 100.0 0.0 0.0 1.0E+05 300.0");
-  line("1 2 3");
-  return f;
+  kovral_test::GasFields gas;
+  gas.CPPOL[0] = "1.0040000E+03";
+  const kovral_test::Node flow{0, 0, 0, 100, 0, 0, 1.0e5f, 300};
+  kovral_test::Node second = flow, third = flow;
+  second.y = 1;
+  third.z = 1;
+  return kovral_test::triangle_bfile({flow, second, third}, {{1, 2, 3}}, false, gas, kHeading1, kHeading2);
 }
 
 const std::string kBFileEcho = console({"TEXTM1: " + kHeading1, "TEXTM2: " + kHeading2}) +
@@ -199,7 +179,7 @@ class Dialogue : public ::testing::Test {
   // Lines after the dialogue and the B file echo up to the wait: n "HD"
   // lines (n at least 1), then one "HS" line.
   static void expect_iteration_lines(const std::string& middle) {
-    std::vector<std::string> lines = split_lines(middle);
+    std::vector<std::string> lines = kovral_test::crlf_lines(middle);
     ASSERT_GE(lines.size(), 2u) << middle;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, 4), " HD ") << lines[i];
     EXPECT_EQ(lines.back().substr(0, 4), " HS ") << lines.back();
@@ -357,7 +337,7 @@ TEST_F(Dialogue, OpensTheDerivedInputFileName) {
     EXPECT_EQ(r.out, c.out) << c.answers;
     EXPECT_EQ(r.status, 29) << c.answers;
     expect_failure_message(r.err, 29, 8, std::string("file ") + c.opened, "", c.answers);
-    EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(kovral_test::crlf_lines(r.err).size(), 1u) << r.err;
   };
   const std::string typed_file = "not to be read\r\n";
 

@@ -69,8 +69,9 @@ TEST_P(WholeRun, MatchesIndependentCalculation) {
     std::string name = entry.path().filename().string();
     if (expected_files.count(name)) continue;
     ASSERT_TRUE(fs::exists(dir / "input" / name)) << "unexpected file " << name;
-    if (!expected_files.count(name))
+    if (!expected_files.count(name)) {
       EXPECT_EQ(read_bytes(dir / "input" / name), read_bytes(entry.path())) << name << " was changed";
+    }
   }
 }
 

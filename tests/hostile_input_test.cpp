@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "bfile_text.h"
 #include "program_run.h"
 
 using namespace kovral_test;

@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "averaging/float_mode.h"
-#include "averaging/number_forms.h"
-#include "averaging/run_end.h"
+#include "text/float_mode.h"
+#include "text/number_forms.h"
+#include "text/failures.h"
 
 namespace {
 

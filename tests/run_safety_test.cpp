@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "bfile_text.h"
+#include "bfile_builder.h"
 #include "program_run.h"
 #include "whole_run.h"
 
 namespace fs = std::filesystem;
-using kovral_test::TestGas;
-using kovral_test::TestNode;
+using kovral_test::GasFields;
+using kovral_test::Node;
 using kovral_whole::bfile_answers;
 using kovral_whole::RunFolder;
 
@@ -30,13 +30,13 @@ constexpr bool kSanitized = true;  // the sanitizers' own memory hides the progr
 constexpr bool kSanitized = false;
 #endif
 
-const std::vector<TestNode> kNodes = {{0, 0, 0, 100, 5, 0, 1.0e5f, 300, 1e-3f, 5},
+const std::vector<Node> kNodes = {{0, 0, 0, 100, 5, 0, 1.0e5f, 300, 1e-3f, 5},
                                       {0, 1, 0, 110, 0, 3, 1.01e5f, 305, 1e-3f, 6},
                                       {0, 0, 1, 90, 0, 0, 0.99e5f, 295, 2e-3f, 4},
                                       {0, 1, 1, 105, 2, 1, 1.0e5f, 302, 1e-3f, 5}};
 const std::vector<std::vector<int>> kTriangles = {{1, 2, 3}, {2, 4, 3}};
 
-std::string bfile(bool turbulence = false, const TestGas& gas = {}, std::vector<TestNode> nodes = kNodes) {
+std::string bfile(bool turbulence = false, const GasFields& gas = {}, const std::vector<Node>& nodes = kNodes) {
   return kovral_test::triangle_bfile(nodes, kTriangles, turbulence, gas);
 }
 
@@ -170,7 +170,7 @@ struct LargeCase {
 std::vector<LargeCase> large_cases() {
   const std::string b = bfile();
   const std::string head = b.substr(0, b.find("ZONE"));
-  const std::string zone_and_nodes = b.substr(b.find("ZONE"), b.find("\r\n 1 2 3") + 2 - b.find("ZONE"));
+  const std::string zone_and_nodes = b.substr(b.find("ZONE"), b.find("\n 1 2 3") + 1 - b.find("ZONE"));
   return {
       // Nothing after the last record is read: 200 MB of empty lines after it.
       {"EmptyLinesAfterTheLastRecord", b, "\n", 200u << 20, "", false, 0, nullptr, nullptr},
@@ -198,7 +198,9 @@ TEST(BoundedMemory, LargeInputsEndInBoundedMemory) {
     }
     const MeasuredRun run = run_measured(dir.path(), answers);
     EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
-    if (!kSanitized) EXPECT_LT(run.peak_kib, kPeakLimitKib) << c.name;
+    if (!kSanitized) {
+      EXPECT_LT(run.peak_kib, kPeakLimitKib) << c.name;
+    }
     if (c.message != nullptr) {
       const std::vector<std::string> err = kovral_test::crlf_lines(run.err);
       ASSERT_EQ(err.size(), 2u) << c.name << ": " << run.err;
@@ -235,8 +237,8 @@ TEST(BoundedMemory, MemoryThatRunsOutEndsTheRunWithAMessage) {
 
 TEST(HonestResults, ZeroCpStopsBeforeTheZoneLine) {
   RunFolder folder;
-  TestGas gas;
-  gas.cppol = "  0.0000000E+00  0.0000000E+00  0.0000000E+00  0.0000000E+00  0.0000000E+00";
+  GasFields gas;
+  gas.CPPOL[0] = "0.0000000E+00";
   const std::string input = bfile(false, gas);
   folder.write("caseB.plt", input);
   const auto run = folder.run(bfile_answers(0, "caseB.plt", 2, 0));
@@ -252,7 +254,7 @@ TEST(HonestResults, ZeroCpStopsBeforeTheZoneLine) {
 // A node pressure of 1e38 overflows the momentum sums of the final averaging.
 TEST(HonestResults, NonFiniteMeansStopBeforeTheEFile) {
   RunFolder folder;
-  std::vector<TestNode> nodes = kNodes;
+  std::vector<Node> nodes = kNodes;
   nodes[0].p = 1.0e38f;
   folder.write("caseB.plt", bfile(false, {}, nodes));
   const auto run = folder.run(bfile_answers(0, "caseB.plt", 2, 0));
@@ -270,10 +272,8 @@ TEST(HonestResults, NonFiniteMeansStopBeforeTheEFile) {
 TEST(HonestResults, NonFiniteWordsInTheHeaderAreMalformed) {
   for (const char* word : {"NaN", "Infinity", "-Infinity"}) {
     RunFolder folder;
-    TestGas gas;
-    std::string field = std::string(15 - std::string(word).size(), ' ') + word;
-    std::string reference = "  1.0132500E+05  2.8815000E+02" + field + "  6.8000000E+03";
-    gas.reference = reference.c_str();
+    GasFields gas;
+    gas.REF[2] = word;
     folder.write("caseB.plt", bfile(false, gas));
     const auto run = folder.run(bfile_answers(0, "caseB.plt", 2, 0));
     EXPECT_EQ(run.status, 64) << word;
@@ -287,8 +287,8 @@ TEST(HonestResults, NonFiniteWordsInTheHeaderAreMalformed) {
 // A subnormal header value is echoed with its own digits into every report.
 TEST(HonestResults, SubnormalHeaderValueIsEchoedExactly) {
   RunFolder folder;
-  TestGas gas;
-  gas.cppol = "  1.0045000E+03  0.0000000E+00  0.0000000E+00        1.0E-40  0.0000000E+00";
+  GasFields gas;
+  gas.CPPOL[3] = "1.0E-40";
   folder.write("caseB.plt", bfile(true, gas));
   const auto run = folder.run(bfile_answers(0, "caseB.plt", 2, 1));
   ASSERT_EQ(run.status, 0) << run.err;

@@ -13,9 +13,10 @@
 #include <tuple>
 #include <vector>
 
-#include "averaging/line_source.h"
-#include "averaging/run_end.h"
-#include "averaging/text_records.h"
+#include "text/line_source.h"
+#include "text/failures.h"
+#include "text/text_records.h"
+#include "run_fixture.h"
 
 namespace {
 
@@ -26,15 +27,7 @@ using kovral::FreeItem;
 using kovral::FreeLine;
 using kovral::RecordCursor;
 
-template <class Action>
-std::optional<FatalFailure> failure_of(Action action) {
-  try {
-    action();
-  } catch (const FatalFailure& failure) {
-    return failure;
-  }
-  return std::nullopt;
-}
+using kovral_test::failure_of;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
