@@ -1,4 +1,4 @@
-#include "files/efile_writemeans.h"
+#include "files/efile_writer.h"
 
 #include "files/report_lines.h"
 
