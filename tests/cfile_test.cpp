@@ -4,14 +4,22 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "averaging/cfile_writer.h"
-#include "averaging/number_forms.h"
-#include "averaging/run_state.h"
-#include "bfile_text.h"
+#include "bfile_builder.h"
+#include "files/cfile_writer.h"
+#include "files/headings.h"
+#include "files/units.h"
+#include "gas/gas_data.h"
 #include "program_run.h"
+#include "run_fixture.h"
+#include "surface/limits.h"
+#include "surface/mesh.h"
+#include "surface/node_averages.h"
+#include "surface/triangle_results.h"
+#include "text/number_forms.h"
+#include "text/output_file.h"
+#include "text/run_files.h"
 
 namespace fs = std::filesystem;
 using namespace kovral;
@@ -23,14 +31,13 @@ constexpr int kResults = 11;
 
 class CFileWriter : public testing::Test {
  protected:
-  CFileWriter() : output_(stdout, stderr), state_(std::make_unique<RunState>(Console{no_input_, output_})) {
-    state_->names.c = (dir_ / "caseC.plt").string();
-    state_->TEXTM1 = std::string("Erste") + std::string(35, ' ');
-    state_->TEXTM2 = std::string(40, ' ');
+  CFileWriter() {
+    headings_.TEXTM1 = std::string("Erste") + std::string(35, ' ');
+    headings_.TEXTM2 = std::string(40, ' ');
   }
 
   void add_node(float x, float y, float z) {
-    MeshStore& mesh = state_->mesh;
+    MeshStore& mesh = mesh_;
     int k = mesh.NKNOT++;
     mesh.XYZ[3 * k] = x;
     mesh.XYZ[3 * k + 1] = y;
@@ -40,8 +47,8 @@ class CFileWriter : public testing::Test {
   // A triangle with the eleven results UD, VD, WD, PD, TD, KS, PS, TS, CHI,
   // XI, ZETA.
   void add_triangle(int a, int b, int c, const float (&r)[kResults]) {
-    MeshStore& mesh = state_->mesh;
-    TriangleArrays& tri = state_->tri;
+    MeshStore& mesh = mesh_;
+    TriangleResults& tri = results_;
     int t = mesh.NTRIA++;
     mesh.ITRI[3 * t] = a;
     mesh.ITRI[3 * t + 1] = b;
@@ -57,10 +64,15 @@ class CFileWriter : public testing::Test {
     tri.ZETA[t] = r[10];
   }
 
-  std::vector<std::string> write() {
-    state_->files = kovral::RunFiles{};  // each write is the file of a run of its own
-    write_cfile(*state_);
-    state_->c_file.close();
+  // The C file of the triangles added so far, as a run of its own writes it.
+  std::vector<std::string> write(bool cylindrical = false) {
+    NodeAverages averages;
+    average_to_nodes(mesh_, results_, averages);
+    RunFiles files;
+    OutputFile file;
+    file.open(kCFileUnit, (dir_ / "caseC.plt").string(), files);
+    write_cfile(file, "caseC.plt", headings_, constant_cp_gas(), mesh_, averages, cylindrical);
+    file.close();
     return crlf_lines(read_bytes(dir_ / "caseC.plt"));
   }
 
@@ -71,9 +83,9 @@ class CFileWriter : public testing::Test {
   }
 
   ScratchDir dir_;
-  FileLines no_input_{kConsoleInputUnit, "", ""};
-  ConsoleOutput output_;
-  std::unique_ptr<RunState> state_;
+  Headings headings_;
+  MeshStore mesh_;
+  TriangleResults results_;
 };
 
 TEST_F(CFileWriter, NodeAveragesOfTwoTrianglesAndLineForms) {
@@ -123,16 +135,16 @@ TEST_F(CFileWriter, FullSizeZoneLineAndSeparatedNodeNumbers) {
   for (std::size_t i = 10 + 20000; i < lines.size(); ++i) ASSERT_EQ(lines[i].size(), 18u);
 }
 
-// Node lines of the same Cartesian data with IZYL 0 and 1.
+// Node lines of the same Cartesian data, written in Cartesian and in
+// cylindrical coordinates.
 TEST_F(CFileWriter, CylindricalNodeLines) {
   add_node(0.5f, 0.3f, 0.0f);   // angle 0
   add_node(0.5f, 0.0f, 0.4f);   // angle pi/2
   add_node(0.5f, -0.3f, 0.0f);  // angle pi
   float r[kResults] = {100.0f, 7.0f, 40.0f, 9.5e4f, 300.0f, 5000.0f, 9.6e4f, 299.0f, 0.1f, 0.8f, 0.1f};
   add_triangle(1, 2, 3, r);
-  auto cartesian = write();
-  state_->answers.IZYL = 1;
-  auto cylindrical = write();
+  auto cartesian = write(false);
+  auto cylindrical = write(true);
   auto column = [](const std::vector<std::string>& lines, int node, int c) {
     return std::strtod(lines[9 + node].substr(15 * (c - 1), 15).c_str(), nullptr);
   };
@@ -153,7 +165,9 @@ TEST_F(CFileWriter, CylindricalNodeLines) {
 
 // A small surface with turbulence columns: 9 nodes, 8 triangles.
 std::string turbulent_surface() {
-  std::vector<TestNode> nodes;
+  GasFields gas;
+  gas.REF = {"1.0132500E+05", "2.8815000E+02", "2.8943500E+05", "6.8000000E+03"};
+  std::vector<Node> nodes;
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i)
       nodes.push_back({0.0f, 0.1f * i, 0.1f * j, (i == 1 ? 80.0f : 120.0f) + 5.0f * j, 2.0f * i, 10.0f,
@@ -165,7 +179,7 @@ std::string turbulent_surface() {
       triangles.push_back({a, a + 1, a + 4});
       triangles.push_back({a + 4, a + 3, a});
     }
-  return triangle_bfile(nodes, triangles, true);
+  return triangle_bfile(nodes, triangles, true, gas, "Erste Ueberschrift", "Zweite Ueberschrift");
 }
 
 TEST(CFileReadBack, ReadsAsTriangleFileWithTurbulenceColumns) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "bfile_text.h"
+#include "bfile_builder.h"
 #include "program_run.h"
 
 namespace fs = std::filesystem;
@@ -16,11 +16,23 @@ namespace {
 const std::string kBRun = "0\n0\ncaseB.plt\n2\n0\n\n";
 const std::string kDRun = "1\n0\ncaseD.dat\n\n";
 
+// The gas of the surfaces: constant cp and a nonzero reference state.
+GasFields test_gas() {
+  GasFields gas;
+  gas.REF = {"1.0132500E+05", "2.8815000E+02", "2.8943500E+05", "6.8000000E+03"};
+  return gas;
+}
+
+std::string surface_bfile(const std::vector<Node>& nodes, const std::vector<std::vector<int>>& triangles,
+                          const GasFields& gas = test_gas()) {
+  return triangle_bfile(nodes, triangles, false, gas, "Erste Ueberschrift", "Zweite Ueberschrift");
+}
+
 // A 3 by 3 grid of nodes on a surface x = f(y, z), split into 8 triangles
 // whose area vectors all have a positive x component; the flow runs along x
 // with a wake, a pressure and a temperature gradient.
 std::string grid_surface(bool curved) {
-  std::vector<TestNode> nodes;
+  std::vector<Node> nodes;
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       float y = 0.1f * i, z = 0.1f * j;
@@ -38,7 +50,7 @@ std::string grid_surface(bool curved) {
       triangles.push_back({c, d, a});
     }
   }
-  return triangle_bfile(nodes, triangles, false);
+  return surface_bfile(nodes, triangles);
 }
 
 // The E15.7 fields of a value line, from column 33 on.
@@ -192,7 +204,7 @@ TEST_F(DFileReader, ReadsTheNonFiniteFormsItWrites) {
 // its message and the wait, and writes no E file.
 TEST_F(DFileReader, NonFiniteMeansStopWithoutEFile) {
   auto changed = lines_;
-  changed[29] = changed[29].substr(0, 32) + "            NaN";  // specific entropy
+  changed[29] = changed[29].substr(0, 32) + "            NaN";  // the entropy of the start state
   auto run = run_from(changed);
   EXPECT_EQ(run.status, 1) << run.err;
   const auto lines = crlf_lines(run.out);
@@ -255,15 +267,15 @@ TEST_F(DFileReader, StopsOnUndefinedMeans) {
 // Mixing turns kinetic energy into enthalpy beyond that maximum, so the
 // temperature of the mixed-out state cannot be found.
 TEST(DFileWriter, IsCompleteWhenTheFinalAveragingStops) {
-  TestGas gas;
-  gas.cppol = "  2.0000000E+03 -3.3333333E+00  0.0000000E+00  0.0000000E+00  0.0000000E+00";
-  gas.reference = "  1.0132500E+05  2.8815000E+02  0.0000000E+00  0.0000000E+00";
-  std::vector<TestNode> nodes = {{0, 0, 0, 100, 0, 0, 1e5f, 599.9f},
-                                 {0, 1, 0, 100, 0, 0, 1e5f, 599.9f},
-                                 {0, 1, 1, 200, 0, 0, 1e5f, 599.9f},
-                                 {0, 0, 1, 200, 0, 0, 1e5f, 599.9f}};
+  GasFields gas;
+  gas.CPPOL = {"2.0000000E+03", "-3.3333333E+00", "0.0000000E+00", "0.0000000E+00", "0.0000000E+00"};
+  gas.REF = {"1.0132500E+05", "2.8815000E+02", "0.0000000E+00", "0.0000000E+00"};
+  std::vector<Node> nodes = {{0, 0, 0, 100, 0, 0, 1e5f, 599.9f},
+                             {0, 1, 0, 100, 0, 0, 1e5f, 599.9f},
+                             {0, 1, 1, 200, 0, 0, 1e5f, 599.9f},
+                             {0, 0, 1, 200, 0, 0, 1e5f, 599.9f}};
   ScratchDir dir;
-  write_bytes(dir / "caseB.plt", triangle_bfile(nodes, {{1, 2, 3}, {3, 4, 1}}, false, gas));
+  write_bytes(dir / "caseB.plt", surface_bfile(nodes, {{1, 2, 3}, {3, 4, 1}}, gas));
   write_bytes(dir / "caseE.dat", "an earlier report\r\n");
   auto run = run_program_in(dir.path(), kBRun);
   EXPECT_EQ(run.status, 1);
