@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace kovral {
 
 OutputFile::~OutputFile() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void OutputFile::open(int unit, const std::string& name, RunFiles& files) {
@@ -18,41 +20,49 @@ void OutputFile::open(int unit, const std::string& name, RunFiles& files) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw FatalFailure{Failure::open_output, unit, name, ""};
   struct stat status {};
-  const char* refusal = nullptr;
-  if (::fstat(fd, &status) != 0) {
-    refusal = "";
-  } else {
+  const char* refusal = "";
+  if (::fstat(fd, &status) == 0) {
     const FileIdentity identity{status.st_dev, status.st_ino};
     refusal = files.conflict(identity);
     if (refusal == nullptr && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) refusal = "";
     if (refusal == nullptr) files.add_output(identity);
   }
-  if (refusal == nullptr) file_ = ::fdopen(fd, "wb");
-  if (file_ == nullptr) {
+  if (refusal != nullptr) {
     ::close(fd);
-    throw FatalFailure{Failure::open_output, unit, name, refusal ? refusal : ""};
+    throw FatalFailure{Failure::open_output, unit, name, refusal};
   }
+  fd_ = fd;
+  buffer_.reserve(kBufferSize + 512);
 }
 
 void OutputFile::flush() {
-  if (file_ == nullptr || buffer_.empty()) return;
-  std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  bool ok = written == buffer_.size() && std::fflush(file_) == 0;
+  if (fd_ < 0 || buffer_.empty()) return;
+  const char* data = buffer_.data();
+  std::size_t left = buffer_.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd_, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      buffer_.clear();
+      throw FatalFailure{Failure::write_output, unit_, name_, ""};
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
   buffer_.clear();
-  if (!ok) throw FatalFailure{Failure::write_output, unit_, name_, ""};
 }
 
 void OutputFile::close() {
-  if (file_ == nullptr) return;
+  if (fd_ < 0) return;
   try {
     flush();
   } catch (...) {
-    std::fclose(file_);
-    file_ = nullptr;
+    ::close(fd_);
+    fd_ = -1;
     throw;
   }
-  bool ok = std::fclose(file_) == 0;
-  file_ = nullptr;
+  const bool ok = ::close(fd_) == 0;
+  fd_ = -1;
   if (!ok) throw FatalFailure{Failure::write_output, unit_, name_, ""};
 }
 

@@ -1,8 +1,7 @@
-// An output file of the run (C, D or E file): lines are collected in memory
-// and written with one call, every line with CR LF.
+// An output file of the run (C, D or E file): every line ends with CR LF
+// and goes out through a buffer of fixed size.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -25,6 +24,7 @@ class OutputFile {
   void line(std::string_view record) {
     buffer_.append(record);
     buffer_.append("\r\n");
+    if (buffer_.size() >= kBufferSize) flush();
   }
   // Writes what is collected; failure 38 when it cannot be written.
   void flush();
@@ -32,7 +32,12 @@ class OutputFile {
   void close();
 
  private:
-  std::FILE* file_ = nullptr;
+  // Lines go out in pieces of this size: the memory of a file stays small
+  // whatever its length, and no large buffer is copied as it grows (the
+  // plot file of the largest mesh took a fifth of the run that way).
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
+  int fd_ = -1;
   int unit_ = 0;
   std::string name_;
   std::string buffer_;
