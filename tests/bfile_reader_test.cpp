@@ -2,15 +2,16 @@
 // the three layouts with and without the turbulence columns, node and element
 // records in free format, the size limits with their messages, the checks of
 // the gas description and of the node numbers, and the fatal input failures.
-#include "averaging/bfile_reader.h"
+#include "files/bfile_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "averaging/mesh.h"
 #include "run_fixture.h"
+#include "surface/mesh.h"
 #include "whole_run.h"
 
 namespace {
@@ -18,106 +19,133 @@ namespace {
 using kovral::Failure;
 using kovral::FatalFailure;
 using kovral::FileLines;
-using kovral::RunStopped;
-using namespace kovral_fixture;
+using kovral::Layout;
+using kovral::RunStop;
+using namespace kovral_test;
 
 const std::string kWait = " Zum Beenden Taste druecken!";
 
-// A run that has answered ITYP and IKZM and reads `text` as its B file.
-struct Reading {
-  Reading(const std::string& text, int ITYP, int IKZM, int IZYL = 0) : file(8, "caseB.plt", text) {
-    kovral::Answers& a = run.state().answers;
-    a.ITYP = ITYP;
-    a.IKZM = IKZM;
-    a.IZYL = IZYL;
+// The count line's label of a layout.
+std::string count_label(Layout layout) {
+  switch (layout) {
+    case Layout::structured_grid:
+      return " NI,NJ: ";
+    case Layout::quadrilaterals:
+      return " NKNOT,NQUAD: ";
+    case Layout::triangles:
+      return " NKNOT,NTRIA: ";
   }
-  void read() { kovral::read_bfile(run.state(), file); }
+  return "";
+}
+
+std::string layout_name(Layout layout) {
+  switch (layout) {
+    case Layout::structured_grid:
+      return "StructuredGrid";
+    case Layout::quadrilaterals:
+      return "Quadrilaterals";
+    case Layout::triangles:
+      return "Triangles";
+  }
+  return "";
+}
+
+// The read of `text` as the B file of a layout, with or without the
+// turbulence columns (short-time averaging).
+struct Reading {
+  Reading(const std::string& text, Layout layout, bool short_time)
+      : file(8, "caseB.plt", text), options{layout, short_time} {}
+  void read() { header = kovral::read_bfile(file, options, mesh, shown.show()); }
+  // The stop of a read that must stop the run.
+  std::optional<RunStop> stop() {
+    return stop_of([this] { read(); });
+  }
   // The failure number of a read that must end in a fatal failure.
   Failure fatal() {
-    try {
-      read();
-    } catch (const FatalFailure& f) {
-      return f.failure;
+    const std::optional<FatalFailure> f = failure_of([this] { read(); });
+    if (!f) {
+      ADD_FAILURE() << "the read did not fail";
+      return Failure::write_output;
     }
-    ADD_FAILURE() << "the read did not fail";
-    return Failure::write_output;
+    return f->failure;
   }
-  // The console lines after the two heading lines.
-  std::vector<std::string> lines_after_headings() {
-    std::vector<std::string> lines = run.console_lines();
-    if (lines.size() < 2) return lines;
-    return std::vector<std::string>(lines.begin() + 2, lines.end());
+  // The console lines shown after the two heading lines.
+  std::vector<std::string> lines_after_headings() const {
+    if (shown.lines.size() < 2) return shown.lines;
+    return std::vector<std::string>(shown.lines.begin() + 2, shown.lines.end());
   }
-  kovral::GASDAT& gas() { return run.state().gas; }
-  kovral::MeshStore& mesh() { return run.state().mesh; }
+  const kovral::GasData& gas() const { return header.gas; }
 
-  CapturedRun run;
   FileLines file;
+  kovral::BFileOptions options;
+  kovral::MeshStore mesh;
+  ShownLines shown;
+  kovral::BFileHeader header;
 };
 
 // The example of a triangle file with the turbulence columns: three nodes and
 // one triangle, with a line after the last record that is never read.
-std::string example_file(bool ikzm) {
-  std::string text = header_text({}, ikzm);
-  text += zone_line(2, 3, 1);
-  text += node_line({0, 0, 0, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, ikzm);
-  text += node_line({0, 1, 0, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, ikzm);
-  text += node_line({0, 0, 1, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, ikzm);
+std::string example_file(bool turbulence) {
+  std::string text = header_text({}, turbulence);
+  text += zone_line(Layout::triangles, 3, 1);
+  text += node_line({0, 0, 0, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, turbulence);
+  text += node_line({0, 1, 0, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, turbulence);
+  text += node_line({0, 0, 1, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, turbulence);
   text += element_line({1, 2, 3});
   text += "this line is never read\n";
   return text;
 }
 
 TEST(BFileReader, ReadsTheExampleTriangleFile) {
-  Reading r(example_file(true), 2, 1);
-  r.read();
-  const kovral::RunState& s = r.run.state();
-  EXPECT_EQ(s.TEXTM1, label("Austritt Stufe 1", 40));
-  EXPECT_EQ(s.TEXTM2, label("Testfall", 40));
-  EXPECT_EQ(s.gas.RGAS, 287.0f);
-  EXPECT_EQ(s.gas.CPPOL[0], 1004.5f);
-  for (int i = 1; i < 5; ++i) EXPECT_EQ(s.gas.CPPOL[i], 0.0f);
-  EXPECT_EQ(s.gas.PSTD, 101325.0f);
-  EXPECT_EQ(s.gas.TSTD, 288.15f);
-  EXPECT_EQ(s.gas.HSTD, 0.0f);
-  EXPECT_EQ(s.gas.SSTD, 0.0f);
-  EXPECT_EQ(s.gas.PRTUR, 0.9f);
-  EXPECT_EQ(s.gas.SIGMAK, 1.0f);
-  EXPECT_EQ(s.mesh.NKNOT, 3);
-  EXPECT_EQ(s.mesh.NTRIA, 1);
-  EXPECT_EQ(s.mesh.XYZ[3 * 1 + 1], 1.0f);
-  EXPECT_EQ(s.mesh.XYZ[3 * 2 + 2], 1.0f);
+  Reading r(example_file(true), Layout::triangles, true);
+  ASSERT_EQ(r.stop(), std::optional<RunStop>());  // no stop
+  const kovral::BFileHeader& h = r.header;
+  EXPECT_EQ(h.headings.TEXTM1, label("Austritt Stufe 1", 40));
+  EXPECT_EQ(h.headings.TEXTM2, label("Testfall", 40));
+  EXPECT_EQ(h.gas.RGAS, 287.0f);
+  EXPECT_EQ(h.gas.CPPOL[0], 1004.5f);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(h.gas.CPPOL[i], 0.0f);
+  EXPECT_EQ(h.gas.PSTD, 101325.0f);
+  EXPECT_EQ(h.gas.TSTD, 288.15f);
+  EXPECT_EQ(h.gas.HSTD, 0.0f);
+  EXPECT_EQ(h.gas.SSTD, 0.0f);
+  EXPECT_EQ(h.gas.PRTUR, 0.9f);
+  EXPECT_EQ(h.gas.SIGMAK, 1.0f);
+  const kovral::MeshStore& m = r.mesh;
+  EXPECT_EQ(m.NKNOT, 3);
+  EXPECT_EQ(m.NTRIA, 1);
+  EXPECT_EQ(m.XYZ[3 * 1 + 1], 1.0f);
+  EXPECT_EQ(m.XYZ[3 * 2 + 2], 1.0f);
   for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(s.mesh.UVW[3 * k], 100.0f);
-    EXPECT_EQ(s.mesh.PN[k], 1.0e5f);
-    EXPECT_EQ(s.mesh.TN[k], 300.0f);
-    EXPECT_EQ(s.mesh.ETAT[k], 1.0e-3f);
-    EXPECT_EQ(s.mesh.TKE[k], 5.0f);
+    EXPECT_EQ(m.UVW[3 * k], 100.0f);
+    EXPECT_EQ(m.PN[k], 1.0e5f);
+    EXPECT_EQ(m.TN[k], 300.0f);
+    EXPECT_EQ(m.ETAT[k], 1.0e-3f);
+    EXPECT_EQ(m.TKE[k], 5.0f);
   }
-  EXPECT_EQ(s.mesh.ITRI[0], 1);
-  EXPECT_EQ(s.mesh.ITRI[1], 2);
-  EXPECT_EQ(s.mesh.ITRI[2], 3);
+  EXPECT_EQ(m.ITRI[0], 1);
+  EXPECT_EQ(m.ITRI[1], 2);
+  EXPECT_EQ(m.ITRI[2], 3);
   // Nothing after the triangle record is read.
   EXPECT_EQ(r.file.line_number(), 14);
   const std::vector<std::string> expected = {" TEXTM1: " + label("Austritt Stufe 1", 40),
                                              " TEXTM2: " + label("Testfall", 40),
                                              " NKNOT,NTRIA: " + i12(3) + i12(1)};
-  EXPECT_EQ(r.run.console_lines(), expected);
-  EXPECT_EQ(r.run.console_lines_read(), 0);
+  EXPECT_EQ(r.shown.lines, expected);
 }
 
 TEST(BFileReader, CarriageReturnLineEndsReadAlike) {
   std::string lf = example_file(true);
   std::string crlf;
   for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  Reading a(lf, 2, 1), b(crlf, 2, 1);
+  Reading a(lf, Layout::triangles, true), b(crlf, Layout::triangles, true);
   a.read();
   b.read();
-  EXPECT_EQ(a.run.state().TEXTM1, b.run.state().TEXTM1);
+  EXPECT_EQ(a.header.headings.TEXTM1, b.header.headings.TEXTM1);
   EXPECT_EQ(a.gas().PRTUR, b.gas().PRTUR);
   EXPECT_EQ(a.gas().SIGMAK, b.gas().SIGMAK);
-  EXPECT_EQ(a.mesh().TKE[2], b.mesh().TKE[2]);
-  EXPECT_EQ(a.run.console_text(), b.run.console_text());
+  EXPECT_EQ(a.mesh.TKE[2], b.mesh.TKE[2]);
+  EXPECT_EQ(a.shown.lines, b.shown.lines);
 }
 
 // ---------------------------------------------------------------------------
@@ -125,11 +153,12 @@ TEST(BFileReader, CarriageReturnLineEndsReadAlike) {
 // 3 by 2 grid: node k is record k, and the triangles are those of the split.
 
 struct LayoutCase {
-  int ITYP, IKZM;
+  Layout layout;
+  bool short_time;
 };
 
 std::string case_name(const LayoutCase& c) {
-  return "ITYP" + std::to_string(c.ITYP) + "_IKZM" + std::to_string(c.IKZM);
+  return layout_name(c.layout) + (c.short_time ? "_TurbulenceColumns" : "_EightColumns");
 }
 // Parameters print as their case names, not as bytes.
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << case_name(c); }
@@ -145,17 +174,16 @@ std::vector<Node> grid_nodes() {
   return nodes;
 }
 
-// The grid in layout ITYP, with or without header line 9, and with eight or
-// ten values per node record.
-std::string layout_file(int ITYP, bool line9, bool ten_values) {
+// The grid in a layout, with or without header line 9, and with eight or ten
+// values per node record.
+std::string layout_file(Layout layout, bool line9, bool ten_values) {
   std::string text = header_text({}, line9);
-  const std::vector<Node> nodes = grid_nodes();
-  if (ITYP == 0) text += zone_line(0, 3, 2);
-  if (ITYP == 1) text += zone_line(1, 6, 2);
-  if (ITYP == 2) text += zone_line(2, 6, 4);
-  for (const Node& n : nodes) text += node_line(n, ten_values);
-  if (ITYP == 1) text += element_line({1, 2, 5, 4}) + element_line({2, 3, 6, 5});
-  if (ITYP == 2)
+  if (layout == Layout::structured_grid) text += zone_line(layout, 3, 2);
+  if (layout == Layout::quadrilaterals) text += zone_line(layout, 6, 2);
+  if (layout == Layout::triangles) text += zone_line(layout, 6, 4);
+  for (const Node& n : grid_nodes()) text += node_line(n, ten_values);
+  if (layout == Layout::quadrilaterals) text += element_line({1, 2, 5, 4}) + element_line({2, 3, 6, 5});
+  if (layout == Layout::triangles)
     text +=
         element_line({1, 2, 5}) + element_line({5, 4, 1}) + element_line({2, 3, 6}) + element_line({6, 5, 2});
   return text + "x y z\n";  // never read
@@ -165,10 +193,10 @@ class BFileLayouts : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(BFileLayouts, ReadEveryNodeAndElementIntoTheStore) {
   const LayoutCase c = GetParam();
-  Reading r(layout_file(c.ITYP, c.IKZM == 1, c.IKZM == 1), c.ITYP, c.IKZM);
+  Reading r(layout_file(c.layout, c.short_time, c.short_time), c.layout, c.short_time);
   r.read();
-  kovral::build_mesh(r.mesh(), c.ITYP, 0);
-  const kovral::MeshStore& m = r.mesh();
+  kovral::build_mesh(r.mesh, c.layout, false);
+  const kovral::MeshStore& m = r.mesh;
   ASSERT_EQ(m.NKNOT, 6);
   ASSERT_EQ(m.NTRIA, 4);
   const std::vector<Node> nodes = grid_nodes();
@@ -182,35 +210,37 @@ TEST_P(BFileLayouts, ReadEveryNodeAndElementIntoTheStore) {
     EXPECT_EQ(m.UVW[3 * k + 2], n.w) << "node " << k + 1;
     EXPECT_EQ(m.PN[k], n.p) << "node " << k + 1;
     EXPECT_EQ(m.TN[k], n.T) << "node " << k + 1;
-    EXPECT_EQ(m.ETAT[k], c.IKZM == 1 ? n.etat : 0.0f) << "node " << k + 1;
-    EXPECT_EQ(m.TKE[k], c.IKZM == 1 ? n.tke : 0.0f) << "node " << k + 1;
+    EXPECT_EQ(m.ETAT[k], c.short_time ? n.etat : 0.0f) << "node " << k + 1;
+    EXPECT_EQ(m.TKE[k], c.short_time ? n.tke : 0.0f) << "node " << k + 1;
   }
   const std::vector<int> triangles = slice(m.ITRI, 0, 12);
   EXPECT_EQ(triangles, (std::vector<int>{1, 2, 5, 5, 4, 1, 2, 3, 6, 6, 5, 2}));
-  EXPECT_EQ(r.gas().PRTUR, c.IKZM == 1 ? 0.9f : 0.0f);
-  EXPECT_EQ(r.gas().SIGMAK, c.IKZM == 1 ? 1.0f : 0.0f);
-  const char* count_line[] = {" NI,NJ: ", " NKNOT,NQUAD: ", " NKNOT,NTRIA: "};
-  const int first[] = {3, 6, 6}, second[] = {2, 2, 4};
-  const std::vector<std::string> expected = {count_line[c.ITYP] + i12(first[c.ITYP]) + i12(second[c.ITYP])};
-  EXPECT_EQ(r.lines_after_headings(), expected);
+  EXPECT_EQ(r.gas().PRTUR, c.short_time ? 0.9f : 0.0f);
+  EXPECT_EQ(r.gas().SIGMAK, c.short_time ? 1.0f : 0.0f);
+  const long first = c.layout == Layout::structured_grid ? 3 : 6;
+  const long second = c.layout == Layout::triangles ? 4 : 2;
+  EXPECT_EQ(r.lines_after_headings(), std::vector<std::string>{count_label(c.layout) + i12(first) + i12(second)});
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLayouts, BFileLayouts,
-                         testing::Values(LayoutCase{0, 0}, LayoutCase{0, 1}, LayoutCase{1, 0},
-                                         LayoutCase{1, 1}, LayoutCase{2, 0}, LayoutCase{2, 1}),
+                         testing::Values(LayoutCase{Layout::structured_grid, false},
+                                         LayoutCase{Layout::structured_grid, true},
+                                         LayoutCase{Layout::quadrilaterals, false},
+                                         LayoutCase{Layout::quadrilaterals, true},
+                                         LayoutCase{Layout::triangles, false}, LayoutCase{Layout::triangles, true}),
                          [](const testing::TestParamInfo<LayoutCase>& info) { return case_name(info.param); });
 
 TEST(BFileReader, WithoutTurbulenceColumnsTheirValuesStayZero) {
   // Ten values per record, but only eight are read: the rest of the line is
   // dropped and the eddy viscosity and kinetic energy stay zero.
-  for (int ITYP : {0, 1, 2}) {
-    Reading r(layout_file(ITYP, false, true), ITYP, 0);
+  for (Layout layout : {Layout::structured_grid, Layout::quadrilaterals, Layout::triangles}) {
+    Reading r(layout_file(layout, false, true), layout, false);
     r.read();
-    kovral::build_mesh(r.mesh(), ITYP, 0);
+    kovral::build_mesh(r.mesh, layout, false);
     for (int k = 0; k < 6; ++k) {
-      EXPECT_EQ(r.mesh().ETAT[k], 0.0f) << "ITYP " << ITYP << " node " << k + 1;
-      EXPECT_EQ(r.mesh().TKE[k], 0.0f) << "ITYP " << ITYP << " node " << k + 1;
-      EXPECT_EQ(r.mesh().TN[k], 301.0f + k) << "ITYP " << ITYP << " node " << k + 1;
+      EXPECT_EQ(r.mesh.ETAT[k], 0.0f) << layout_name(layout) << " node " << k + 1;
+      EXPECT_EQ(r.mesh.TKE[k], 0.0f) << layout_name(layout) << " node " << k + 1;
+      EXPECT_EQ(r.mesh.TN[k], 301.0f + k) << layout_name(layout) << " node " << k + 1;
     }
   }
 }
@@ -250,7 +280,7 @@ TEST(BFileReader, HeaderValuesInEveryFixedFieldForm) {
     gas.RGAS = f.field;
     gas.CPPOL[1] = f.field;
     gas.REF[2] = "-" + digits;
-    Reading r(header_text(gas, false) + zone_line(2, 0, 0), 2, 0);
+    Reading r(header_text(gas, false) + zone_line(Layout::triangles, 0, 0), Layout::triangles, false);
     r.read();
     EXPECT_EQ(r.gas().RGAS, f.value) << "field '" << f.field << "'";
     EXPECT_EQ(r.gas().CPPOL[1], f.value) << "field '" << f.field << "'";
@@ -265,23 +295,24 @@ TEST(BFileReader, ShortHeaderLinesAndBlankFieldsReadAsBlanks) {
   text += std::string(38, ' ') + "287\n";  // no label at all
   text += label("beliebiger Text", 38) + field15("1004.5") + std::string(15, ' ') + field15("1E-4") + "\n";
   text += label("PSTD TSTD", 38) + field15("101325") + field15("288.15") + "\n";  // HSTD, SSTD missing
-  text += zone_line(2, 0, 0);
-  Reading r(text, 2, 0);
+  text += zone_line(Layout::triangles, 0, 0);
+  Reading r(text, Layout::triangles, false);
   r.read();
-  const kovral::RunState& s = r.run.state();
-  EXPECT_EQ(s.TEXTM1, label("  Kurz", 40));
-  EXPECT_EQ(s.TEXTM2, label(" volle Breite", 40));
-  EXPECT_EQ(s.gas.RGAS, 287.0f);
-  EXPECT_EQ(s.gas.CPPOL[0], 1004.5f);
-  EXPECT_EQ(s.gas.CPPOL[1], 0.0f);
-  EXPECT_EQ(s.gas.CPPOL[2], 1.0e-4f);
-  EXPECT_EQ(s.gas.CPPOL[3], 0.0f);
-  EXPECT_EQ(s.gas.CPPOL[4], 0.0f);
-  EXPECT_EQ(s.gas.PSTD, 101325.0f);
-  EXPECT_EQ(s.gas.TSTD, 288.15f);
-  EXPECT_EQ(s.gas.HSTD, 0.0f);
-  EXPECT_EQ(s.gas.SSTD, 0.0f);
-  EXPECT_EQ(r.run.console_lines()[0], " TEXTM1: " + label("  Kurz", 40));
+  const kovral::BFileHeader& h = r.header;
+  EXPECT_EQ(h.headings.TEXTM1, label("  Kurz", 40));
+  EXPECT_EQ(h.headings.TEXTM2, label(" volle Breite", 40));
+  EXPECT_EQ(h.gas.RGAS, 287.0f);
+  EXPECT_EQ(h.gas.CPPOL[0], 1004.5f);
+  EXPECT_EQ(h.gas.CPPOL[1], 0.0f);
+  EXPECT_EQ(h.gas.CPPOL[2], 1.0e-4f);
+  EXPECT_EQ(h.gas.CPPOL[3], 0.0f);
+  EXPECT_EQ(h.gas.CPPOL[4], 0.0f);
+  EXPECT_EQ(h.gas.PSTD, 101325.0f);
+  EXPECT_EQ(h.gas.TSTD, 288.15f);
+  EXPECT_EQ(h.gas.HSTD, 0.0f);
+  EXPECT_EQ(h.gas.SSTD, 0.0f);
+  ASSERT_FALSE(r.shown.lines.empty());
+  EXPECT_EQ(r.shown.lines[0], " TEXTM1: " + label("  Kurz", 40));
 }
 
 TEST(BFileReader, TurbulenceHeaderLineIsReadBeforeTheHeadingsAreShown) {
@@ -289,9 +320,9 @@ TEST(BFileReader, TurbulenceHeaderLineIsReadBeforeTheHeadingsAreShown) {
   // fields fails before any heading reaches the console.
   GasFields gas;
   gas.SIGMAK = "1.0x";
-  Reading r(header_text(gas, true) + zone_line(2, 0, 0), 2, 1);
+  Reading r(header_text(gas, true) + zone_line(Layout::triangles, 0, 0), Layout::triangles, true);
   EXPECT_EQ(r.fatal(), Failure::conversion);
-  EXPECT_EQ(r.run.console_text(), "");
+  EXPECT_EQ(r.shown.lines, std::vector<std::string>{});
 }
 
 // ---------------------------------------------------------------------------
@@ -299,24 +330,23 @@ TEST(BFileReader, TurbulenceHeaderLineIsReadBeforeTheHeadingsAreShown) {
 
 TEST(BFileReader, CountsStandAnywhereInTheirColumns) {
   struct Zone {
-    int ITYP;
+    Layout layout;
     std::string line;
     int first, second;
   };
   const Zone zones[] = {
-      {2, "ZONE F=FEPOINT ET=TRIANGLE N=0     E=0    \n", 0, 0},
-      {2, "ZONE F=FEPOINT ET=TRIANGLE N= 0    E=  0  \n", 0, 0},
-      {2, "ZONE F=FEPOINT ET=TRIANGLE N=     \n", 0, 0},  // second field beyond the line end
-      {2, "..........................abc    0xyz    0 trailing text\n", 0, 0},
-      {1, "ZONE F=FEPOINT ET=QUADRILATERAL N=    0 E=     \n", 0, 0},
-      {0, "ZONE F=POINT I=    0 J=    0\n", 0, 0},
-      {0, label("ZONE T=\"x\" I=", 15) + "  0  " + "J= " + "0    \n", 0, 0},
+      {Layout::triangles, "ZONE F=FEPOINT ET=TRIANGLE N=0     E=0    \n", 0, 0},
+      {Layout::triangles, "ZONE F=FEPOINT ET=TRIANGLE N= 0    E=  0  \n", 0, 0},
+      {Layout::triangles, "ZONE F=FEPOINT ET=TRIANGLE N=     \n", 0, 0},  // second field beyond the line end
+      {Layout::triangles, "..........................abc    0xyz    0 trailing text\n", 0, 0},
+      {Layout::quadrilaterals, "ZONE F=FEPOINT ET=QUADRILATERAL N=    0 E=     \n", 0, 0},
+      {Layout::structured_grid, "ZONE F=POINT I=    0 J=    0\n", 0, 0},
+      {Layout::structured_grid, label("ZONE T=\"x\" I=", 15) + "  0  " + "J= " + "0    \n", 0, 0},
   };
   for (const Zone& z : zones) {
-    Reading r(header_text() + z.line, z.ITYP, 0);
+    Reading r(header_text() + z.line, z.layout, false);
     r.read();
-    const char* label_text[] = {" NI,NJ: ", " NKNOT,NQUAD: ", " NKNOT,NTRIA: "};
-    const std::vector<std::string> expected = {label_text[z.ITYP] + i12(z.first) + i12(z.second)};
+    const std::vector<std::string> expected = {count_label(z.layout) + i12(z.first) + i12(z.second)};
     EXPECT_EQ(r.lines_after_headings(), expected) << z.line;
   }
 }
@@ -337,12 +367,12 @@ TEST(BFileReader, CountFieldsReadDigitsAndSignsIgnoringBlanks) {
     std::string text = example_file(false);
     std::size_t zone_start = text.find("ZONE");
     text.replace(zone_start, text.find('\n', zone_start) + 1 - zone_start, z.line);
-    Reading r(text, 2, 0);
+    Reading r(text, Layout::triangles, false);
     r.read();
-    EXPECT_EQ(r.mesh().NKNOT, z.NKNOT) << z.line;
-    EXPECT_EQ(r.mesh().NTRIA, z.NTRIA) << z.line;
+    EXPECT_EQ(r.mesh.NKNOT, z.NKNOT) << z.line;
+    EXPECT_EQ(r.mesh.NTRIA, z.NTRIA) << z.line;
   }
-  Reading blank_inside(header_text() + "ZONE F=POINT I=  1 2 J=    3\n", 0, 0);
+  Reading blank_inside(header_text() + "ZONE F=POINT I=  1 2 J=    3\n", Layout::structured_grid, false);
   EXPECT_EQ(blank_inside.fatal(), Failure::end_of_file);  // 12 by 3 records wanted, none there
   EXPECT_EQ(blank_inside.lines_after_headings(), (std::vector<std::string>{" NI,NJ: " + i12(12) + i12(3)}));
 }
@@ -352,11 +382,11 @@ TEST(BFileReader, BlankElementCountReadsNodesButNoElement) {
   text += "ZONE F=FEPOINT ET=QUADRILATERAL N=    4\n";
   for (int k = 0; k < 4; ++k) text += node_line({0, 1.0f * k, 2.0f * k, 50, 0, 0, 1.0e5f, 300}, false);
   text += "these are no node numbers\n";
-  Reading r(text, 1, 0);
+  Reading r(text, Layout::quadrilaterals, false);
   ASSERT_NO_THROW(r.read());
-  EXPECT_EQ(r.mesh().NKNOT, 4);
-  EXPECT_EQ(r.mesh().NQUAD, 0);
-  EXPECT_EQ(r.mesh().XYZ[3 * 3 + 2], 6.0f);
+  EXPECT_EQ(r.mesh.NKNOT, 4);
+  EXPECT_EQ(r.mesh.NQUAD, 0);
+  EXPECT_EQ(r.mesh.XYZ[3 * 3 + 2], 6.0f);
   EXPECT_EQ(r.file.line_number(), 13);
 }
 
@@ -365,14 +395,14 @@ TEST(BFileReader, BlankElementCountReadsNodesButNoElement) {
 
 TEST(BFileReader, NodeRecordsRunOverLinesAndDropTheRestOfTheirLastLine) {
   std::string text = header_text();
-  text += zone_line(2, 3, 1);
+  text += zone_line(Layout::triangles, 3, 1);
   text += "0 0\n\n0,10 0\n0 1.0E+05 300\n";           // node 1 over three lines
   text += "1 2 3\n4,5,6\n7 8 9\n";                    // node 2: 1..8, the 9 dropped
   text += "0 0 1 10 0 0 1e5 300  5 5 5 5 5 5 5 5\n";  // node 3 and a lost one
   text += "1, 2,3\n";
-  Reading r(text, 2, 0);
+  Reading r(text, Layout::triangles, false);
   r.read();
-  const kovral::MeshStore& m = r.mesh();
+  const kovral::MeshStore& m = r.mesh;
   EXPECT_EQ(m.UVW[0], 10.0f);
   EXPECT_EQ(m.PN[0], 1.0e5f);
   EXPECT_EQ(m.TN[0], 300.0f);
@@ -387,18 +417,21 @@ TEST(BFileReader, NodeRecordsRunOverLinesAndDropTheRestOfTheirLastLine) {
   EXPECT_EQ(slice(m.ITRI, 0, 3), (std::vector<int>{1, 2, 3}));
 }
 
+// The reader stores cylindrical node data as read (radius, angle and their
+// velocity components in the places of y, z, v, w); only build_mesh turns
+// them into Cartesian ones.
 TEST(BFileReader, CylindricalValuesAreStoredAsRead) {
-  std::string text = header_text() + zone_line(2, 3, 1);
+  std::string text = header_text() + zone_line(Layout::triangles, 3, 1);
   text += node_line({0.1f, 0.35f, 0.7f, 120, -4, 55, 1.0e5f, 300}, false);
   text += node_line({0.1f, 0.4f, 0.75f, 120, -4, 55, 1.0e5f, 300}, false);
   text += node_line({0.1f, 0.35f, 0.75f, 120, -4, 55, 1.0e5f, 300}, false);
   text += element_line({1, 2, 3});
-  Reading r(text, 2, 0, /*IZYL=*/1);
+  Reading r(text, Layout::triangles, false);
   r.read();
-  EXPECT_EQ(r.mesh().XYZ[1], 0.35f);
-  EXPECT_EQ(r.mesh().XYZ[2], 0.7f);
-  EXPECT_EQ(r.mesh().UVW[1], -4.0f);
-  EXPECT_EQ(r.mesh().UVW[2], 55.0f);
+  EXPECT_EQ(r.mesh.XYZ[1], 0.35f);
+  EXPECT_EQ(r.mesh.XYZ[2], 0.7f);
+  EXPECT_EQ(r.mesh.UVW[1], -4.0f);
+  EXPECT_EQ(r.mesh.UVW[2], 55.0f);
 }
 
 // ---------------------------------------------------------------------------
@@ -407,13 +440,13 @@ TEST(BFileReader, CylindricalValuesAreStoredAsRead) {
 // passes, and the reader goes on to the records (here: the end of the file).
 
 struct LimitCase {
-  int ITYP;
+  Layout layout;
   int first, second;
   const char* message;  // nullptr: the counts pass
 };
 
 std::string case_name(const LimitCase& c) {
-  return "ITYP" + std::to_string(c.ITYP) + "_" + std::to_string(c.first) + "_" + std::to_string(c.second);
+  return layout_name(c.layout) + "_" + std::to_string(c.first) + "_" + std::to_string(c.second);
 }
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << case_name(c); }
 
@@ -421,45 +454,43 @@ class BFileLimits : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(BFileLimits, CountLineThenFirstExceededLimit) {
   const LimitCase c = GetParam();
-  Reading r(header_text() + zone_line(c.ITYP, c.first, c.second), c.ITYP, 0);
-  const char* count_label[] = {" NI,NJ: ", " NKNOT,NQUAD: ", " NKNOT,NTRIA: "};
-  const std::string count_line = count_label[c.ITYP] + i12(c.first) + i12(c.second);
+  Reading r(header_text() + zone_line(c.layout, c.first, c.second), c.layout, false);
+  const std::string count_line = count_label(c.layout) + i12(c.first) + i12(c.second);
   if (c.message == nullptr) {
-    EXPECT_EQ(r.fatal(), Failure::end_of_file);
+    EXPECT_EQ(r.fatal(), Failure::end_of_file);  // a failure, not a stop: no wait
     EXPECT_EQ(r.lines_after_headings(), std::vector<std::string>{count_line});
-    EXPECT_EQ(r.run.console_lines_read(), 0);
   } else {
-    EXPECT_THROW(r.read(), RunStopped);
-    const std::vector<std::string> expected = {count_line, std::string(" ") + c.message, kWait};
-    EXPECT_EQ(r.lines_after_headings(), expected);
-    EXPECT_EQ(r.run.console_lines_read(), 1);  // the wait
-    EXPECT_EQ(r.file.line_number(), 9);        // nothing after the zone line
+    // The count line is shown, then the stop shows its message and waits.
+    EXPECT_EQ(r.stop(), RunStop::after_wait(std::string(" ") + c.message));
+    EXPECT_EQ(r.lines_after_headings(), std::vector<std::string>{count_line});
+    EXPECT_EQ(r.file.line_number(), 9);  // nothing after the zone line
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, BFileLimits,
-                         testing::Values(LimitCase{0, 200, 100, nullptr},
-                                         LimitCase{0, 201, 100, "PARAMETER IX ZU KLEIN"},
-                                         LimitCase{0, 200, 101, "PARAMETER JX ZU KLEIN"},
-                                         LimitCase{0, 201, 101, "PARAMETER IX ZU KLEIN"},
-                                         LimitCase{0, 1, 99999, "PARAMETER JX ZU KLEIN"},
-                                         LimitCase{1, 20000, 20000, nullptr},
-                                         LimitCase{1, 20001, 20000, "PARAMETER IX*JX ZU KLEIN"},
-                                         LimitCase{1, 20000, 20001, "PARAMETER IX*JX ZU KLEIN"},
-                                         LimitCase{1, 20001, 20001, "PARAMETER IX*JX ZU KLEIN"},
-                                         LimitCase{2, 20000, 40000, nullptr},
-                                         LimitCase{2, 20001, 40000, "PARAMETER IX*JX   ZU KLEIN"},
-                                         LimitCase{2, 20000, 40001, "PARAMETER IX*JX*2 ZU KLEIN"},
-                                         LimitCase{2, 20001, 40001, "PARAMETER IX*JX   ZU KLEIN"},
-                                         LimitCase{2, 99999, 3, "PARAMETER IX*JX   ZU KLEIN"}),
-                         [](const testing::TestParamInfo<LimitCase>& info) { return case_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Limits, BFileLimits,
+    testing::Values(LimitCase{Layout::structured_grid, 200, 100, nullptr},
+                    LimitCase{Layout::structured_grid, 201, 100, "PARAMETER IX ZU KLEIN"},
+                    LimitCase{Layout::structured_grid, 200, 101, "PARAMETER JX ZU KLEIN"},
+                    LimitCase{Layout::structured_grid, 201, 101, "PARAMETER IX ZU KLEIN"},
+                    LimitCase{Layout::structured_grid, 1, 99999, "PARAMETER JX ZU KLEIN"},
+                    LimitCase{Layout::quadrilaterals, 20000, 20000, nullptr},
+                    LimitCase{Layout::quadrilaterals, 20001, 20000, "PARAMETER IX*JX ZU KLEIN"},
+                    LimitCase{Layout::quadrilaterals, 20000, 20001, "PARAMETER IX*JX ZU KLEIN"},
+                    LimitCase{Layout::quadrilaterals, 20001, 20001, "PARAMETER IX*JX ZU KLEIN"},
+                    LimitCase{Layout::triangles, 20000, 40000, nullptr},
+                    LimitCase{Layout::triangles, 20001, 40000, "PARAMETER IX*JX   ZU KLEIN"},
+                    LimitCase{Layout::triangles, 20000, 40001, "PARAMETER IX*JX*2 ZU KLEIN"},
+                    LimitCase{Layout::triangles, 20001, 40001, "PARAMETER IX*JX   ZU KLEIN"},
+                    LimitCase{Layout::triangles, 99999, 3, "PARAMETER IX*JX   ZU KLEIN"}),
+    [](const testing::TestParamInfo<LimitCase>& info) { return case_name(info.param); });
 
 // A full triangle file at both limits: 20000 nodes (a 200 by 100 grid in the
 // plane x = 0) and 40000 triangles (the 39402 of the grid, then the first 598
 // once more), run to its end.
 TEST(BFileReaderWholeRun, TriangleFileAtBothLimitsRunsToTheEnd) {
   std::string text = header_text();
-  text += zone_line(2, 20000, 40000);
+  text += zone_line(Layout::triangles, 20000, 40000);
   text.reserve(3000000);
   for (int J = 0; J < 100; ++J)
     for (int I = 0; I < 200; ++I)
@@ -487,7 +518,7 @@ TEST(BFileReaderWholeRun, TriangleFileAtBothLimitsRunsToTheEnd) {
 
 TEST(BFileReaderWholeRun, ExceededLimitWaitsAndStopsWithoutOutputFiles) {
   kovral_whole::RunFolder folder;
-  folder.write("bigB.plt", header_text() + zone_line(1, 20001, 5));
+  folder.write("bigB.plt", header_text() + zone_line(Layout::quadrilaterals, 20001, 5));
   const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "bigB.plt", 1, 0));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "");
@@ -501,14 +532,15 @@ TEST(BFileReaderWholeRun, ExceededLimitWaitsAndStopsWithoutOutputFiles) {
   EXPECT_FALSE(folder.has("bigE.dat"));
 }
 
+
 // ---------------------------------------------------------------------------
 // Gas description: RGAS, PSTD, TSTD, the heat capacity at TSTD (and with the
-// turbulence columns PRTUR, SIGMAK) above zero; the first that is not stops the run after the headings
-// and before the zone line is read.
+// turbulence columns PRTUR, SIGMAK) above zero; the first that is not stops
+// the run after the headings and before the zone line is read.
 
 struct GasCase {
   const char* name;
-  int IKZM;
+  bool short_time;
   void (*change)(GasFields&);
   const char* member;  // nullptr: accepted
 };
@@ -523,56 +555,55 @@ TEST_P(BFileGasCheck, FirstInvalidMemberStops) {
   c.change(gas);
   // The zone line is not a zone line: it must not be read when the gas
   // description stops the run.
-  Reading r(header_text(gas, c.IKZM == 1) + "ZONE F=FEPOINT ET=TRIANGLE N=  abc E=  xyz\n", 2, c.IKZM);
+  Reading r(header_text(gas, c.short_time) + "ZONE F=FEPOINT ET=TRIANGLE N=  abc E=  xyz\n", Layout::triangles,
+            c.short_time);
   if (c.member == nullptr) {
     EXPECT_EQ(r.fatal(), Failure::conversion);  // the zone line was read
     return;
   }
-  EXPECT_THROW(r.read(), RunStopped);
-  const std::vector<std::string> lines = r.run.console_lines();
-  const std::vector<std::string> expected = {" TEXTM1: " + label("Austritt Stufe 1", 40),
-                                             " TEXTM2: " + label("Testfall", 40),
-                                             std::string(" GASDATEN UNGUELTIG: ") + c.member, kWait};
-  EXPECT_EQ(lines, expected);
-  EXPECT_EQ(r.run.console_lines_read(), 1);
-  EXPECT_EQ(r.file.line_number(), c.IKZM == 1 ? 9 : 8);
+  // The headings are shown, then the stop shows its message and waits.
+  EXPECT_EQ(r.stop(), RunStop::after_wait(std::string(" GASDATEN UNGUELTIG: ") + c.member));
+  const std::vector<std::string> headings = {" TEXTM1: " + label("Austritt Stufe 1", 40),
+                                             " TEXTM2: " + label("Testfall", 40)};
+  EXPECT_EQ(r.shown.lines, headings);
+  EXPECT_EQ(r.file.line_number(), c.short_time ? 9 : 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     GasDescription, BFileGasCheck,
-    testing::Values(GasCase{"RgasZero", 0, [](GasFields& g) { g.RGAS = "0.0"; }, "RGAS"},
-                    GasCase{"RgasBlank", 0, [](GasFields& g) { g.RGAS = ""; }, "RGAS"},
-                    GasCase{"RgasNegative", 0, [](GasFields& g) { g.RGAS = "-287"; }, "RGAS"},
-                    GasCase{"PstdZero", 0, [](GasFields& g) { g.REF[0] = "0"; }, "PSTD"},
-                    GasCase{"TstdNegative", 1, [](GasFields& g) { g.REF[1] = "-1.0"; }, "TSTD"},
-                    GasCase{"RgasBeforePstd", 0,
+    testing::Values(GasCase{"RgasZero", false, [](GasFields& g) { g.RGAS = "0.0"; }, "RGAS"},
+                    GasCase{"RgasBlank", false, [](GasFields& g) { g.RGAS = ""; }, "RGAS"},
+                    GasCase{"RgasNegative", false, [](GasFields& g) { g.RGAS = "-287"; }, "RGAS"},
+                    GasCase{"PstdZero", false, [](GasFields& g) { g.REF[0] = "0"; }, "PSTD"},
+                    GasCase{"TstdNegative", true, [](GasFields& g) { g.REF[1] = "-1.0"; }, "TSTD"},
+                    GasCase{"RgasBeforePstd", false,
                             [](GasFields& g) {
                               g.RGAS = "0";
                               g.REF[0] = "0";
                             },
                             "RGAS"},
-                    GasCase{"PstdBeforeTstd", 1,
+                    GasCase{"PstdBeforeTstd", true,
                             [](GasFields& g) {
                               g.REF[0] = "-1";
                               g.REF[1] = "0";
                               g.PRTUR = "0";
                             },
                             "PSTD"},
-                    GasCase{"PrturZero", 1, [](GasFields& g) { g.PRTUR = "0"; }, "PRTUR"},
-                    GasCase{"SigmakNegative", 1, [](GasFields& g) { g.SIGMAK = "-1.0"; }, "SIGMAK"},
-                    GasCase{"PrturBeforeSigmak", 1,
+                    GasCase{"PrturZero", true, [](GasFields& g) { g.PRTUR = "0"; }, "PRTUR"},
+                    GasCase{"SigmakNegative", true, [](GasFields& g) { g.SIGMAK = "-1.0"; }, "SIGMAK"},
+                    GasCase{"PrturBeforeSigmak", true,
                             [](GasFields& g) {
                               g.PRTUR = "";
                               g.SIGMAK = "";
                             },
                             "PRTUR"},
-                    GasCase{"TurbulenceConstantsUnusedWithoutColumns", 0,
+                    GasCase{"TurbulenceConstantsUnusedWithoutColumns", false,
                             [](GasFields& g) {
                               g.PRTUR = "0";
                               g.SIGMAK = "0";
                             },
                             nullptr},
-                    GasCase{"ReferenceEnthalpyEntropyAndFirstCpCoefficientMayBeZeroOrNegative", 1,
+                    GasCase{"ReferenceEnthalpyEntropyAndFirstCpCoefficientMayBeZeroOrNegative", true,
                             [](GasFields& g) {
                               g.REF[2] = "-3.0E+05";
                               g.REF[3] = "0";
@@ -580,20 +611,20 @@ INSTANTIATE_TEST_SUITE_P(
                               g.CPPOL[1] = "3.5";  // cp(TSTD) = -100 + 3.5 * 288.15 > 0
                             },
                             nullptr},
-                    GasCase{"CpZero", 0, [](GasFields& g) { g.CPPOL[0] = "0"; }, "CPPOL"},
-                    GasCase{"CpNegativeAtTstd", 0,
+                    GasCase{"CpZero", false, [](GasFields& g) { g.CPPOL[0] = "0"; }, "CPPOL"},
+                    GasCase{"CpNegativeAtTstd", false,
                             [](GasFields& g) {
                               g.CPPOL[1] = "-4.0";  // 1004.5 - 4 * 288.15 < 0
                             },
                             "CPPOL"},
-                    GasCase{"CpOverflowsAtTstd", 0, [](GasFields& g) { g.CPPOL[2] = "3.0E+38"; }, "CPPOL"},
-                    GasCase{"TstdBeforeCppol", 0,
+                    GasCase{"CpOverflowsAtTstd", false, [](GasFields& g) { g.CPPOL[2] = "3.0E+38"; }, "CPPOL"},
+                    GasCase{"TstdBeforeCppol", false,
                             [](GasFields& g) {
                               g.REF[1] = "0";
                               g.CPPOL[0] = "0";
                             },
                             "TSTD"},
-                    GasCase{"CppolBeforePrtur", 1,
+                    GasCase{"CppolBeforePrtur", true,
                             [](GasFields& g) {
                               g.CPPOL[0] = "";  // a blank field reads as 0
                               g.PRTUR = "0";
@@ -605,7 +636,7 @@ TEST(BFileReaderWholeRun, InvalidGasDescriptionWaitsAndStopsWithoutOutputFiles) 
   GasFields gas;
   gas.REF[1] = "0";
   kovral_whole::RunFolder folder;
-  folder.write("gasB.plt", header_text(gas, false) + zone_line(2, 3, 1));
+  folder.write("gasB.plt", header_text(gas, false) + zone_line(Layout::triangles, 3, 1));
   const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "gasB.plt", 2, 0));
   EXPECT_EQ(outcome.status, 1);
   const std::vector<std::string> lines = outcome.lines();
@@ -622,7 +653,7 @@ TEST(BFileReaderWholeRun, InvalidGasDescriptionWaitsAndStopsWithoutOutputFiles) 
 
 struct ElementCase {
   const char* name;
-  int ITYP;
+  Layout layout;
   int NKNOT;
   std::vector<std::vector<int>> elements;
   int element, node;
@@ -634,7 +665,7 @@ class BFileNodeNumbers : public testing::TestWithParam<ElementCase> {};
 
 std::string element_file(const ElementCase& c) {
   std::string text = header_text();
-  text += zone_line(c.ITYP, c.NKNOT, static_cast<long>(c.elements.size()));
+  text += zone_line(c.layout, c.NKNOT, static_cast<long>(c.elements.size()));
   for (int k = 0; k < c.NKNOT; ++k)
     text += node_line({0, 1.0f * (k % 2), 1.0f * (k / 2), 50, 0, 0, 1.0e5f, 300}, false);
   for (const std::vector<int>& e : c.elements) text += element_line(e);
@@ -643,40 +674,39 @@ std::string element_file(const ElementCase& c) {
 
 TEST_P(BFileNodeNumbers, FirstNumberOutsideTheNodesStops) {
   const ElementCase& c = GetParam();
-  Reading r(element_file(c), c.ITYP, 0);
-  EXPECT_THROW(r.read(), RunStopped);
-  const std::vector<std::string> expected = {(c.ITYP == 1 ? " NKNOT,NQUAD: " : " NKNOT,NTRIA: ") +
-                                                 i12(c.NKNOT) + i12(static_cast<long>(c.elements.size())),
-                                             " ELEMENT,KNOTEN: " + i12(c.element) + i12(c.node), kWait};
+  Reading r(element_file(c), c.layout, false);
+  // The count line is shown, then the stop shows the element and node and waits.
+  EXPECT_EQ(r.stop(), RunStop::after_wait(" ELEMENT,KNOTEN: " + i12(c.element) + i12(c.node)));
+  const std::vector<std::string> expected = {count_label(c.layout) + i12(c.NKNOT) +
+                                             i12(static_cast<long>(c.elements.size()))};
   EXPECT_EQ(r.lines_after_headings(), expected);
-  EXPECT_EQ(r.run.console_lines_read(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     NodeNumbers, BFileNodeNumbers,
     testing::Values(
-        ElementCase{"TriangleAboveNodes", 2, 3, {{1, 2, 3}, {1, 4, 3}, {0, 1, 2}}, 2, 4},
-        ElementCase{"TriangleZero", 2, 3, {{0, 2, 3}}, 1, 0},
-        ElementCase{"TriangleNegativeInLastCorner", 2, 4, {{1, 2, 3}, {3, 2, -1}, {9, 9, 9}}, 2, -1},
-        ElementCase{"TriangleFarAboveNodes", 2, 4, {{1, 2, 3}, {2, 3, 4}, {4, 3, 20001}}, 3, 20001},
-        ElementCase{"QuadrilateralAboveNodes", 1, 4, {{1, 2, 4, 3}, {1, 2, 4, 5}}, 2, 5},
-        ElementCase{"QuadrilateralZeroFirstCorner", 1, 4, {{0, 2, 4, 7}}, 1, 0}),
+        ElementCase{"TriangleAboveNodes", Layout::triangles, 3, {{1, 2, 3}, {1, 4, 3}, {0, 1, 2}}, 2, 4},
+        ElementCase{"TriangleZero", Layout::triangles, 3, {{0, 2, 3}}, 1, 0},
+        ElementCase{"TriangleNegativeInLastCorner", Layout::triangles, 4, {{1, 2, 3}, {3, 2, -1}, {9, 9, 9}}, 2, -1},
+        ElementCase{"TriangleFarAboveNodes", Layout::triangles, 4, {{1, 2, 3}, {2, 3, 4}, {4, 3, 20001}}, 3, 20001},
+        ElementCase{"QuadrilateralAboveNodes", Layout::quadrilaterals, 4, {{1, 2, 4, 3}, {1, 2, 4, 5}}, 2, 5},
+        ElementCase{"QuadrilateralZeroFirstCorner", Layout::quadrilaterals, 4, {{0, 2, 4, 7}}, 1, 0}),
     [](const testing::TestParamInfo<ElementCase>& info) { return std::string(info.param.name); });
 
 TEST(BFileReader, NodeNumbersAreCheckedAfterAllElementRecordsAreRead) {
   // Element 1 names a missing node, element 2 is malformed: the malformed
   // record ends the run first, since the numbers are checked afterwards.
-  ElementCase c{"", 2, 3, {{1, 2, 9}}, 0, 0};
+  ElementCase c{"", Layout::triangles, 3, {{1, 2, 9}}, 0, 0};
   std::string text = element_file(c);
   std::size_t zone = text.find(" E=");
   text.replace(zone + 3, 5, i5(2));
   text += "1 x 3\n";
-  Reading r(text, 2, 0);
+  Reading r(text, Layout::triangles, false);
   EXPECT_EQ(r.fatal(), Failure::free_format_syntax);
 }
 
 TEST(BFileReaderWholeRun, NodeNumberOutsideTheNodesWaitsAndStopsWithoutOutputFiles) {
-  ElementCase c{"", 2, 3, {{1, 2, 3}, {3, 2, 4}}, 2, 4};
+  ElementCase c{"", Layout::triangles, 3, {{1, 2, 3}, {3, 2, 4}}, 2, 4};
   kovral_whole::RunFolder folder;
   folder.write("elemB.plt", element_file(c));
   const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "elemB.plt", 2, 0));
@@ -695,7 +725,6 @@ TEST(BFileReaderWholeRun, NodeNumberOutsideTheNodesWaitsAndStopsWithoutOutputFil
 struct FatalCase {
   const char* name;
   std::string text;
-  int ITYP, IKZM;
   Failure failure;
 };
 
@@ -714,50 +743,35 @@ std::vector<FatalCase> fatal_cases() {
     return good.substr(0, end);
   };
   return {
-      {"LetterInCountField", replaced("N=    3", "N=    x"), 2, 0, Failure::conversion},
-      {"LetterOfTheTextInCountField", replaced("ET=TRIANGLE N=", "ET=TRIANGLE="), 2, 0, Failure::conversion},
-      {"EqualsSignOfTheTextInCountField", replaced("ET=TRIANGLE N=", "ET=TRIANGLES N="), 2, 0,
-       Failure::conversion},
-      {"LetterInHeaderValue", replaced("2.8700000E+02", "2.87000x0E+02"), 2, 0, Failure::conversion},
-      {"TwoPointsInHeaderValue", replaced("1.0132500E+05", "1.01.32500E+5"), 2, 0, Failure::conversion},
-      {"EndInHeader", cut_after_line(6), 2, 0, Failure::end_of_file},
-      {"EndBeforeZoneLine", cut_after_line(8), 2, 0, Failure::end_of_file},
-      {"EndInNodeRecords", cut_after_line(10), 2, 0, Failure::end_of_file},
-      {"EndInsideANodeRecord", cut_after_line(11) + "0 0 1 100\n", 2, 0, Failure::end_of_file},
-      {"EndBeforeElementRecord", cut_after_line(12), 2, 0, Failure::end_of_file},
-      {"LetterInNodeValue", replaced("1 0 100", "1 0 1OO"), 2, 0, Failure::free_format_syntax},
-      {"PointInNodeNumber", replaced(" 1 2 3", " 1 2. 3"), 2, 0, Failure::free_format_syntax},
-      {"LetterInNodeNumber", replaced(" 1 2 3", " 1 b 3"), 2, 0, Failure::free_format_syntax},
+      {"LetterInCountField", replaced("N=    3", "N=    x"), Failure::conversion},
+      {"LetterOfTheTextInCountField", replaced("ET=TRIANGLE N=", "ET=TRIANGLE="), Failure::conversion},
+      {"EqualsSignOfTheTextInCountField", replaced("ET=TRIANGLE N=", "ET=TRIANGLES N="), Failure::conversion},
+      {"LetterInHeaderValue", replaced("2.8700000E+02", "2.87000x0E+02"), Failure::conversion},
+      {"TwoPointsInHeaderValue", replaced("1.0132500E+05", "1.01.32500E+5"), Failure::conversion},
+      {"EndInHeader", cut_after_line(6), Failure::end_of_file},
+      {"EndBeforeZoneLine", cut_after_line(8), Failure::end_of_file},
+      {"EndInNodeRecords", cut_after_line(10), Failure::end_of_file},
+      {"EndInsideANodeRecord", cut_after_line(11) + "0 0 1 100\n", Failure::end_of_file},
+      {"EndBeforeElementRecord", cut_after_line(12), Failure::end_of_file},
+      {"LetterInNodeValue", replaced("1 0 100", "1 0 1OO"), Failure::free_format_syntax},
+      {"PointInNodeNumber", replaced(" 1 2 3", " 1 2. 3"), Failure::free_format_syntax},
+      {"LetterInNodeNumber", replaced(" 1 2 3", " 1 b 3"), Failure::free_format_syntax},
   };
 }
 
 class BFileFatal : public testing::TestWithParam<FatalCase> {};
 
+// A fatal failure, not a stop: the run ends without the wait.
 TEST_P(BFileFatal, EndsTheRunWithItsFailureNumber) {
   const FatalCase& c = GetParam();
-  Reading r(c.text, c.ITYP, c.IKZM);
+  Reading r(c.text, Layout::triangles, false);
   EXPECT_EQ(r.fatal(), c.failure);
-  EXPECT_EQ(r.run.console_lines_read(), 0);  // no wait
 }
 
 INSTANTIATE_TEST_SUITE_P(InputFailures, BFileFatal, testing::ValuesIn(fatal_cases()),
                          [](const testing::TestParamInfo<FatalCase>& info) {
                            return std::string(info.param.name);
                          });
-
-TEST(BFileReader, MissingFileIsFailure29OnUnit8) {
-  CapturedRun run;
-  run.state().names.b = label("nosuchB.plt", 20);
-  try {
-    kovral::read_bfile(run.state());
-    ADD_FAILURE() << "no failure";
-  } catch (const FatalFailure& f) {
-    EXPECT_EQ(f.failure, Failure::file_not_found);
-    EXPECT_EQ(f.unit, 8);
-    EXPECT_EQ(f.file, "nosuchB.plt");
-  }
-  EXPECT_EQ(run.console_text(), "");
-}
 
 struct WholeFatalCase {
   const char* name;
@@ -778,9 +792,15 @@ TEST_P(BFileFatalWholeRun, ExitStatusIsTheFailureNumberWithoutWaitOrOutputFiles)
   if (c.status != 29) folder.write("failB.plt", text);
   const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "failB.plt", 2, 0));
   EXPECT_EQ(outcome.status, c.status);
-  EXPECT_NE(outcome.err.find("failB.plt"), std::string::npos) << outcome.err;
+  // The B file is read on unit 8.
+  EXPECT_NE(outcome.err.find("(" + std::to_string(c.status) + "), unit 8, file failB.plt"), std::string::npos)
+      << outcome.err;
   const std::vector<std::string> lines = outcome.lines();
   EXPECT_TRUE(lines.empty() || lines.back() != kWait);
+  if (c.status == 29) {
+    // A missing file fails before the reader shows anything.
+    EXPECT_EQ(lines.size(), kovral_whole::kDialogueLines);
+  }
   EXPECT_FALSE(folder.has("failD.dat"));
   EXPECT_FALSE(folder.has("failE.dat"));
 }

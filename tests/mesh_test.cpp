@@ -1,7 +1,7 @@
 // The surface mesh: numbering and split of a structured grid, grids without
 // quadrilaterals, counts that leave no mesh, and the conversion of
 // cylindrical node data, which must give the same store for every layout.
-#include "averaging/mesh.h"
+#include "surface/mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +9,29 @@
 #include <string>
 #include <vector>
 
-#include "averaging/bfile_reader.h"
-#include "averaging/triangle_loop.h"
+#include "files/bfile_reader.h"
 #include "run_fixture.h"
+#include "surface/cylindrical.h"
+#include "surface/triangle_loop.h"
+#include "surface/triangle_results.h"
 
 namespace {
 
-using namespace kovral_fixture;
+using kovral::Layout;
+using namespace kovral_test;
 
-// Reads `text` as the B file of layout ITYP and builds the mesh.
-void read_and_build(CapturedRun& run, const std::string& text, int ITYP, int IZYL, int IKZM = 0) {
-  kovral::Answers& a = run.state().answers;
-  a.ITYP = ITYP;
-  a.IZYL = IZYL;
-  a.IKZM = IKZM;
+// Reads `text` as the B file of a layout into `mesh` and builds the mesh.
+void read_and_build(kovral::MeshStore& mesh, const std::string& text, Layout layout, bool cylindrical,
+                    bool short_time = false) {
   kovral::FileLines file(8, "gridB.plt", text);
-  kovral::read_bfile(run.state(), file);
-  kovral::build_mesh(run.state().mesh, ITYP, IZYL);
+  kovral::read_bfile(file, {layout, short_time}, mesh, [](const std::string&) {});
+  kovral::build_mesh(mesh, layout, cylindrical);
 }
 
 // A structured grid whose point (I, J) lies at (0, I, J) and carries
 // pressure 1000 I + J, so that every node shows where it came from.
 std::string grid_file(int NI, int NJ) {
-  std::string text = header_text() + zone_line(0, NI, NJ);
+  std::string text = header_text() + zone_line(Layout::structured_grid, NI, NJ);
   for (int J = 1; J <= NJ; ++J)
     for (int I = 1; I <= NI; ++I)
       text += node_line({0, 1.0f * I, 1.0f * J, 100, 0, 0, 1000.0f * I + J, 300}, false);
@@ -60,9 +60,8 @@ TEST(SurfaceMesh, GridNumberingAndSplit) {
       {2, 3, {1, 2, 4, 3, 3, 4, 6, 5}, {1, 2, 4, 4, 3, 1, 3, 4, 6, 6, 5, 3}},
   };
   for (const GridCase& c : cases) {
-    CapturedRun run;
-    read_and_build(run, grid_file(c.NI, c.NJ), 0, 0);
-    const kovral::MeshStore& m = run.state().mesh;
+    kovral::MeshStore m;
+    read_and_build(m, grid_file(c.NI, c.NJ), Layout::structured_grid, false);
     EXPECT_EQ(m.NKNOT, 6);
     EXPECT_EQ(m.NQUAD, 2);
     EXPECT_EQ(m.NTRIA, 4);
@@ -76,18 +75,14 @@ TEST(SurfaceMesh, GridNumberingAndSplit) {
 // quadrilateral: with I along y and J along z all area vectors point along
 // +x, and their sum is the grid's area.
 TEST(SurfaceMesh, GridTrianglesPointAlongIcrossJ) {
-  CapturedRun run;
-  read_and_build(run, grid_file(7, 5), 0, 0);
-  kovral::RunState& s = run.state();
-  s.gas.RGAS = 287.0f;
-  s.gas.CPPOL = {1004.5f, 0, 0, 0, 0};
-  s.gas.PSTD = 101325.0f;
-  s.gas.TSTD = 288.15f;
-  kovral::run_triangle_loop(s);
-  EXPECT_EQ(s.sums.SAV[0], 6.0f * 4.0f);
-  EXPECT_EQ(s.sums.SAV[1], 0.0f);
-  EXPECT_EQ(s.sums.SAV[2], 0.0f);
-  EXPECT_GT(s.sums.SMDOT, 0.0f);
+  kovral::MeshStore m;
+  read_and_build(m, grid_file(7, 5), Layout::structured_grid, false);
+  kovral::TriangleResults results;
+  const kovral::SurfaceSums sums = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, results).sums;
+  EXPECT_EQ(sums.SAV[0], 6.0f * 4.0f);
+  EXPECT_EQ(sums.SAV[1], 0.0f);
+  EXPECT_EQ(sums.SAV[2], 0.0f);
+  EXPECT_GT(sums.SMDOT, 0.0f);
 }
 
 TEST(SurfaceMesh, GridsOnePointWideHaveNodesButNoTriangles) {
@@ -95,9 +90,8 @@ TEST(SurfaceMesh, GridsOnePointWideHaveNodesButNoTriangles) {
     int NI, NJ;
   };
   for (const Size sz : {Size{1, 4}, Size{4, 1}, Size{1, 1}, Size{200, 1}, Size{1, 100}}) {
-    CapturedRun run;
-    read_and_build(run, grid_file(sz.NI, sz.NJ), 0, 0);
-    const kovral::MeshStore& m = run.state().mesh;
+    kovral::MeshStore m;
+    read_and_build(m, grid_file(sz.NI, sz.NJ), Layout::structured_grid, false);
     EXPECT_EQ(m.NKNOT, sz.NI * sz.NJ) << sz.NI << " by " << sz.NJ;
     EXPECT_EQ(m.NQUAD, 0) << sz.NI << " by " << sz.NJ;
     EXPECT_EQ(m.NTRIA, 0) << sz.NI << " by " << sz.NJ;
@@ -113,11 +107,10 @@ TEST(SurfaceMesh, GridCountsBelowOneGiveAnEmptyMesh) {
   };
   for (const Size sz : {Size{0, 5}, Size{5, 0}, Size{-2, 3}, Size{3, -2}, Size{0, 0}, Size{-1, -1},
                         Size{-3, -4}, Size{0, 1}, Size{-1, 2}}) {
-    CapturedRun run;
-    kovral::MeshStore& m = run.state().mesh;
+    kovral::MeshStore m;
     m.NI = sz.NI;
     m.NJ = sz.NJ;
-    kovral::build_mesh(m, 0, 0);
+    kovral::build_mesh(m, Layout::structured_grid, false);
     EXPECT_EQ(m.NKNOT, 0) << sz.NI << " by " << sz.NJ;
     EXPECT_EQ(m.NQUAD, 0) << sz.NI << " by " << sz.NJ;
     EXPECT_EQ(m.NTRIA, 0) << sz.NI << " by " << sz.NJ;
@@ -126,29 +119,29 @@ TEST(SurfaceMesh, GridCountsBelowOneGiveAnEmptyMesh) {
 
 TEST(SurfaceMesh, NegativeCountsOfTheFileGiveNoTriangles) {
   struct Zone {
-    int ITYP;
+    Layout layout;
     int first, second;
   };
-  for (const Zone z : {Zone{0, -2, 3}, Zone{0, -1, -1}, Zone{0, 4, -5}, Zone{1, 0, -3}, Zone{1, -4, -2},
-                       Zone{2, 0, -7}, Zone{1, 0, 0}}) {
-    CapturedRun run;
-    read_and_build(run, header_text() + zone_line(z.ITYP, z.first, z.second), z.ITYP, 0);
-    const kovral::MeshStore& m = run.state().mesh;
-    EXPECT_EQ(m.NTRIA, 0) << "ITYP " << z.ITYP << ": " << z.first << ", " << z.second;
-    EXPECT_EQ(m.NKNOT, 0) << "ITYP " << z.ITYP << ": " << z.first << ", " << z.second;
-    if (z.ITYP != 2) {
-      EXPECT_EQ(m.NQUAD, 0) << "ITYP " << z.ITYP << ": " << z.first << ", " << z.second;
+  const Layout grid = Layout::structured_grid, quads = Layout::quadrilaterals, tris = Layout::triangles;
+  for (const Zone z : {Zone{grid, -2, 3}, Zone{grid, -1, -1}, Zone{grid, 4, -5}, Zone{quads, 0, -3},
+                       Zone{quads, -4, -2}, Zone{tris, 0, -7}, Zone{quads, 0, 0}}) {
+    kovral::MeshStore m;
+    read_and_build(m, header_text() + zone_line(z.layout, z.first, z.second), z.layout, false);
+    const std::string where = zone_line(z.layout, z.first, z.second);
+    EXPECT_EQ(m.NTRIA, 0) << where;
+    EXPECT_EQ(m.NKNOT, 0) << where;
+    if (z.layout != tris) {
+      EXPECT_EQ(m.NQUAD, 0) << where;
     }
   }
 }
 
 TEST(SurfaceMesh, UnstructuredQuadrilateralsSplitAlongTheirFirstDiagonal) {
-  std::string text = header_text() + zone_line(1, 5, 2);
+  std::string text = header_text() + zone_line(Layout::quadrilaterals, 5, 2);
   for (int k = 0; k < 5; ++k) text += node_line({0, 1.0f * k, 1.0f * (k % 2), 50, 0, 0, 1.0e5f, 300}, false);
   text += element_line({2, 5, 3, 1}) + element_line({4, 3, 5, 1});
-  CapturedRun run;
-  read_and_build(run, text, 1, 0);
-  const kovral::MeshStore& m = run.state().mesh;
+  kovral::MeshStore m;
+  read_and_build(m, text, Layout::quadrilaterals, false);
   EXPECT_EQ(m.NTRIA, 4);
   EXPECT_EQ(slice(m.ITRI, 0, 12), (std::vector<int>{2, 5, 3, 3, 1, 2, 4, 3, 5, 5, 1, 4}));
 }
@@ -188,8 +181,9 @@ Node polar_node(int I, int J) {
           9.0e4f + I, 300.0f + J, 1.0e-3f * J, 2.0f + I};
 }
 
-// The same 11 by 7 polar grid as ITYP 0 (converted in the grid, before the
-// copy), ITYP 1 and ITYP 2 (converted in the node store): the same Cartesian
+// The same 11 by 7 polar grid as a structured grid (converted in the grid,
+// before the copy), as quadrilaterals and as triangles (converted in the node
+// store): the same Cartesian
 // store bit for bit, and close to the exact conversion.
 TEST(SurfaceMesh, CylindricalConversionGivesTheSameStoreForEveryLayout) {
   const int NI = 11, NJ = 7, NK = NI * NJ;
@@ -204,12 +198,15 @@ TEST(SurfaceMesh, CylindricalConversionGivesTheSameStoreForEveryLayout) {
       triangles += element_line({a, b, c}) + element_line({c, d, a});
     }
   const int NQ = (NI - 1) * (NJ - 1);
-  CapturedRun grid, quad, tri;
-  read_and_build(grid, header_text({}, true) + zone_line(0, NI, NJ) + nodes, 0, 1, 1);
-  read_and_build(quad, header_text({}, true) + zone_line(1, NK, NQ) + nodes + quads, 1, 1, 1);
-  read_and_build(tri, header_text({}, true) + zone_line(2, NK, 2 * NQ) + nodes + triangles, 2, 1, 1);
-  const kovral::MeshStore& g = grid.state().mesh;
-  for (const kovral::MeshStore* other : {&quad.state().mesh, &tri.state().mesh}) {
+  kovral::MeshStore g, quad, tri;
+  const std::string header = header_text({}, true);
+  read_and_build(g, header + zone_line(Layout::structured_grid, NI, NJ) + nodes, Layout::structured_grid, true,
+                 true);
+  read_and_build(quad, header + zone_line(Layout::quadrilaterals, NK, NQ) + nodes + quads, Layout::quadrilaterals,
+                 true, true);
+  read_and_build(tri, header + zone_line(Layout::triangles, NK, 2 * NQ) + nodes + triangles, Layout::triangles,
+                 true, true);
+  for (const kovral::MeshStore* other : {&quad, &tri}) {
     EXPECT_EQ(other->NKNOT, NK);
     EXPECT_EQ(other->NTRIA, 2 * NQ);
     EXPECT_EQ(slice(other->XYZ, 0, 3 * NK), slice(g.XYZ, 0, 3 * NK));
