@@ -1,49 +1,47 @@
 // The mixed-out state: a uniform flow reproduces itself, two streams side by
 // side mix to the state of the closed-form momentum, mass and energy balance,
-// doubling the fluxes changes no bit, the console lines of the surface use,
+// doubling the fluxes changes no bit, the passes the surface use reports,
 // and the failure at the 1001st pass. Then the final averaging of the two
-// streams with the reversible mean and the coefficients.
-#include "averaging/mixout.h"
+// streams with the reversible mean and the coefficients, and its stop on
+// means that are not finite.
+#include "surface/mixout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "averaging/final_averaging.h"
+#include "gas_model.h"
 #include "run_fixture.h"
+#include "surface/final_averaging.h"
 #include "whole_run.h"
 
 namespace {
 
+using kovral::AveragingStart;
+using kovral::FinalAveragingProgress;
+using kovral::FinalMeans;
+using kovral::GasData;
 using kovral::MIXOUT;
 using kovral::MixoutInput;
 using kovral::MixoutState;
 using kovral::MixoutUse;
-using kovral::RunStopped;
-using kovral::Vec3;
-using kovral_fixture::CapturedRun;
-using kovral_fixture::air_gas;
-using kovral_fixture::constant_cp_gas;
-using kovral_fixture::i12;
+using kovral::RunStop;
+using kovral_test::air_gas;
+using kovral_test::constant_cp_gas;
+using kovral_test::enthalpy_double;
+using kovral_test::entropy_double;
+using kovral_test::i12;
+using kovral_test::stop_of;
 
 const MixoutUse kSurface{true, 0};
 const MixoutUse kTriangle17{false, 17};
-
-double enthalpy(const kovral::GASDAT& g, double T) {
-  const double T0 = g.TSTD;
-  return g.HSTD + g.CPPOL[0] * (T - T0) + 0.5 * g.CPPOL[1] * (T * T - T0 * T0) +
-         g.CPPOL[2] / 3.0 * (T * T * T - T0 * T0 * T0);
-}
-
-double entropy(const kovral::GASDAT& g, double T, double p) {
-  const double T0 = g.TSTD;
-  return g.SSTD - g.RGAS * std::log(p / g.PSTD) + g.CPPOL[0] * std::log(T / T0) + g.CPPOL[1] * (T - T0) +
-         0.5 * g.CPPOL[2] * (T * T - T0 * T0);
-}
 
 // A uniform stream through a plane area: area vector, velocity, state.
 struct Stream {
@@ -66,12 +64,13 @@ struct Fluxes {
   double H = 0, K = 0, S = 0;  // mass flow times enthalpy, kinetic energy, entropy
 };
 
-Fluxes fluxes(const std::vector<Stream>& streams, const kovral::GASDAT& g) {
+Fluxes fluxes(const std::vector<Stream>& streams, const GasData& g) {
   Fluxes f;
   for (const Stream& s : streams) {
     const double rho = s.p / (g.RGAS * s.T);
     const double m = rho * dot(s.v, s.A);
     const double e = 0.5 * dot(s.v, s.v);
+    const double h = enthalpy_double(g, s.T);
     if (f.rho_first == 0) f.rho_first = rho;
     for (int i = 0; i < 3; ++i) {
       f.A[i] += s.A[i];
@@ -80,10 +79,10 @@ Fluxes fluxes(const std::vector<Stream>& streams, const kovral::GASDAT& g) {
       f.I[i] += m * s.v[i] + s.p * s.A[i];
     }
     f.m += m;
-    f.H += m * enthalpy(g, s.T);
+    f.H += m * h;
     f.K += m * e;
-    f.S += m * entropy(g, s.T, s.p);
-    f.E += m * (enthalpy(g, s.T) + e);
+    f.S += m * entropy_double(g, s.T, s.p);
+    f.E += m * (h + e);
   }
   return f;
 }
@@ -108,7 +107,7 @@ struct Mixed {
   std::array<double, 3> v;
 };
 
-Mixed closed_form(const MixoutInput& in, const kovral::GASDAT& g) {
+Mixed closed_form(const MixoutInput& in, const GasData& g) {
   const std::array<double, 3> A = {in.A[0], in.A[1], in.A[2]}, I = {in.I[0], in.I[1], in.I[2]};
   const double a = std::sqrt(dot(A, A));
   const std::array<double, 3> n = {A[0] / a, A[1] / a, A[2] / a};
@@ -127,7 +126,7 @@ Mixed closed_form(const MixoutInput& in, const kovral::GASDAT& g) {
   r.T = (In - m * u) * u / (m * R);
   for (int i = 0; i < 3; ++i) r.v[i] = vt[i] + u * n[i];
   r.e = 0.5 * dot(r.v, r.v);
-  r.h = enthalpy(g, r.T);
+  r.h = enthalpy_double(g, r.T);
   return r;
 }
 
@@ -152,33 +151,36 @@ std::vector<Stream> two_streams() {
 // A uniform subsonic stream, oblique to its area.
 Stream oblique_stream() { return {{0.3, -0.2, 0.5}, {150.0, 40.0, -60.0}, 9.0e4, 320.0}; }
 
-MixoutState mix(const MixoutInput& in, const kovral::GASDAT& g, MixoutUse use, CapturedRun& run) {
-  return MIXOUT(in, g, use, run.console());
-}
+// The enthalpies that the passes of an iteration report.
+struct Passes {
+  std::vector<float> hD;
+  kovral::PassObserver observer() {
+    return [this](float h) { hD.push_back(h); };
+  }
+};
 
 TEST(MixedOut, UniformSubsonicFlowReproducesItself) {
-  for (const kovral::GASDAT& g : {constant_cp_gas(), air_gas()}) {
+  for (const GasData& g : {constant_cp_gas(), air_gas()}) {
     const Stream s = oblique_stream();
     const Fluxes f = fluxes({s}, g);
     for (double start : {1.0, 0.8, 1.25}) {
       for (MixoutUse use : {kSurface, kTriangle17}) {
-        CapturedRun run;
-        const MixoutState r = mix(input_of(f, start * f.rho_first), g, use, run);
+        const MixoutState r = MIXOUT(input_of(f, start * f.rho_first), g, use);
         EXPECT_NEAR(r.pD, s.p, 2e-5 * s.p) << "start " << start;
         EXPECT_NEAR(r.TD, s.T, 2e-5 * s.T) << "start " << start;
         for (int i = 0; i < 3; ++i)
           EXPECT_NEAR(r.vD[i], s.v[i], 2e-5 * 165.0) << "start " << start << " i=" << i;
-        const double e = 0.5 * dot(s.v, s.v), h = enthalpy(g, s.T);
+        const double e = 0.5 * dot(s.v, s.v), h = enthalpy_double(g, s.T);
         EXPECT_NEAR(r.eD, e, 4e-5 * e) << "start " << start;
         EXPECT_NEAR(r.hD, h, 1e-5 * (h + e)) << "start " << start;
-        EXPECT_NEAR(r.sD, entropy(g, s.T, s.p), 0.02) << "start " << start;
+        EXPECT_NEAR(r.sD, entropy_double(g, s.T, s.p), 0.02) << "start " << start;
       }
     }
   }
 }
 
 TEST(MixedOut, TwoStreamsMixToTheClosedFormState) {
-  const kovral::GASDAT g = constant_cp_gas();
+  const GasData g = constant_cp_gas();
   const Fluxes f = fluxes(two_streams(), g);
   const MixoutInput in = input_of(f, f.rho_first);
   const Mixed expected = closed_form(in, g);
@@ -186,15 +188,14 @@ TEST(MixedOut, TwoStreamsMixToTheClosedFormState) {
   ASSERT_GT(expected.v[0] * 0.6 + expected.v[2] * 0.8, 100.0);
   ASSERT_LT(expected.v[0] * 0.6 + expected.v[2] * 0.8, 150.0);
   for (MixoutUse use : {kSurface, kTriangle17}) {
-    CapturedRun run;
-    const MixoutState r = mix(in, g, use, run);
+    const MixoutState r = MIXOUT(in, g, use);
     EXPECT_NEAR(r.pD, expected.p, 2e-5 * expected.p);
     EXPECT_NEAR(r.TD, expected.T, 2e-5 * expected.T);
     const double speed = std::sqrt(dot(expected.v, expected.v));
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.vD[i], expected.v[i], 2e-5 * speed) << i;
     EXPECT_NEAR(r.eD, expected.e, 4e-5 * expected.e);
     EXPECT_NEAR(r.hD, expected.h, 2e-5 * (expected.h + expected.e));
-    EXPECT_NEAR(r.sD, entropy(g, expected.T, expected.p), 0.02);
+    EXPECT_NEAR(r.sD, entropy_double(g, expected.T, expected.p), 0.02);
   }
 }
 
@@ -205,7 +206,7 @@ bool same_bits(const MixoutState& a, const MixoutState& b) {
 }
 
 TEST(MixedOut, DoubledAreaMassFlowAndMomentumGiveTheSameBits) {
-  for (const kovral::GASDAT& g : {constant_cp_gas(), air_gas()}) {
+  for (const GasData& g : {constant_cp_gas(), air_gas()}) {
     for (const std::vector<Stream>& streams : {two_streams(), std::vector<Stream>{oblique_stream()}}) {
       const Fluxes f = fluxes(streams, g);
       for (double start : {1.0, 0.7, 1.4}) {
@@ -217,65 +218,55 @@ TEST(MixedOut, DoubledAreaMassFlowAndMomentumGiveTheSameBits) {
           twice.I[i] = 2.0f * once.I[i];
         }
         for (MixoutUse use : {kSurface, kTriangle17}) {
-          CapturedRun a, b;
-          EXPECT_TRUE(same_bits(mix(once, g, use, a), mix(twice, g, use, b)))
+          Passes a, b;
+          EXPECT_TRUE(same_bits(MIXOUT(once, g, use, a.observer()), MIXOUT(twice, g, use, b.observer())))
               << "start " << start << (use.surface ? " surface" : " triangle");
-          EXPECT_EQ(a.console_text(), b.console_text());
+          EXPECT_EQ(a.hD, b.hD) << "start " << start << (use.surface ? " surface" : " triangle");
         }
       }
     }
   }
 }
 
-// The value of a free-format real item.
-double item_value(const std::string& item) { return std::stod(item); }
-
-TEST(MixedOut, SurfaceUseWritesOneEnthalpyLinePerPassAndTriangleUseNothing) {
-  const kovral::GASDAT g = constant_cp_gas();
+TEST(MixedOut, SurfaceUseReportsTheEnthalpyOfEveryPass) {
+  const GasData g = constant_cp_gas();
   const Fluxes f = fluxes(two_streams(), g);
-  CapturedRun surface, triangle;
-  const MixoutState r = mix(input_of(f, 0.8 * f.rho_first), g, kSurface, surface);
-  mix(input_of(f, 0.8 * f.rho_first), g, kTriangle17, triangle);
-  EXPECT_EQ(triangle.console_text(), "");
-  const std::vector<std::string> lines = surface.console_lines();
-  ASSERT_GE(lines.size(), 2u);  // a start density 20 % off needs more than one pass
-  for (const std::string& line : lines) {
-    ASSERT_EQ(line.size(), 18u) << line;
-    ASSERT_EQ(line.substr(0, 3), " HD") << line;
-  }
-  EXPECT_NEAR(item_value(lines.back().substr(3)), r.hD, 1e-6 * std::fabs(r.hD));
-  EXPECT_EQ(surface.console_lines_read(), 0);
+  Passes passes;
+  const MixoutState r = MIXOUT(input_of(f, 0.8 * f.rho_first), g, kSurface, passes.observer());
+  ASSERT_GE(passes.hD.size(), 2u);  // a start density 20 % off needs more than one pass
+  EXPECT_EQ(passes.hD.back(), r.hD);
+  for (float h : passes.hD) EXPECT_TRUE(std::isfinite(h)) << h;
 }
 
 TEST(MixedOut, StartAtTheFixedPointTakesOnePass) {
   // A uniform stream started from its own density converges in its first
-  // pass, which is still computed: one HD line.
-  const kovral::GASDAT g = constant_cp_gas();
+  // pass, which is still computed and reported.
+  const GasData g = constant_cp_gas();
   const Stream s = {{0.5, 0.0, 0.0}, {100.0, 0.0, 0.0}, 1.0e5, 300.0};
   const Fluxes f = fluxes({s}, g);
-  CapturedRun run;
-  const MixoutState r = mix(input_of(f, f.rho_first), g, kSurface, run);
-  const std::vector<std::string> lines = run.console_lines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].substr(0, 3), " HD");
+  Passes passes;
+  const MixoutState r = MIXOUT(input_of(f, f.rho_first), g, kSurface, passes.observer());
+  ASSERT_EQ(passes.hD.size(), 1u);
+  EXPECT_EQ(passes.hD[0], r.hD);
   EXPECT_NEAR(r.TD, 300.0, 1e-3);
 }
 
 TEST(MixedOut, NotANumberPassEndsTheIteration) {
-  const kovral::GASDAT g = constant_cp_gas();
+  const GasData g = constant_cp_gas();
   MixoutInput in = input_of(fluxes(two_streams(), g), 1.2);
   in.ht = std::numeric_limits<float>::quiet_NaN();
-  CapturedRun run;
+  Passes passes;
   MixoutState r;
-  ASSERT_NO_THROW(r = mix(in, g, kSurface, run));
+  ASSERT_NO_THROW(r = MIXOUT(in, g, kSurface, passes.observer()));
   EXPECT_TRUE(std::isnan(r.TD));
-  EXPECT_EQ(run.console_lines(), std::vector<std::string>{" HD            NaN"});
+  ASSERT_EQ(passes.hD.size(), 1u);
+  EXPECT_TRUE(std::isnan(passes.hD[0]));
 }
 
 // A sonic stream whose total enthalpy lies 2e-6 cp T above the value that
 // fits its mass flow and momentum: no uniform state carries the three fluxes,
 // and the density creeps on by a few 1e-6 per pass for more than 1000 passes.
-MixoutInput choked_input(const kovral::GASDAT& g) {
+MixoutInput choked_input(const GasData& g) {
   const double T = 300.0, p = 1.0e5, cp = g.CPPOL[0], R = g.RGAS;
   const double rho = p / (R * T), u = std::sqrt(cp / (cp - R) * R * T);
   MixoutInput in;
@@ -287,32 +278,31 @@ MixoutInput choked_input(const kovral::GASDAT& g) {
   return in;
 }
 
+// Both uses stop at once (no wait, no stop text) at the 1001st pass, the
+// surface use after reporting 1000 passes, the per-triangle use naming its
+// triangle.
 TEST(MixedOut, SurfaceUseStopsAtThe1001stPass) {
-  const kovral::GASDAT g = constant_cp_gas();
-  CapturedRun run("\n");
-  EXPECT_THROW(mix(choked_input(g), g, kSurface, run), RunStopped);
-  const std::vector<std::string> lines = run.console_lines();
-  ASSERT_EQ(lines.size(), 1001u);
-  for (std::size_t i = 0; i < 1000; ++i) ASSERT_EQ(lines[i].substr(0, 3), " HD") << i;
-  EXPECT_EQ(lines.back(), " FLM IZAE " + i12(1001));
-  EXPECT_EQ(run.console_lines_read(), 0);  // a stop without the wait
-  EXPECT_EQ(run.error_text(), "");
+  const GasData g = constant_cp_gas();
+  Passes passes;
+  const std::optional<RunStop> stop = stop_of([&] { MIXOUT(choked_input(g), g, kSurface, passes.observer()); });
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(*stop, RunStop::at_once(" FLM IZAE " + i12(1001)));
+  EXPECT_EQ(passes.hD.size(), 1000u);
 }
 
 TEST(MixedOut, TriangleUseStopsAtThe1001stPassNamingTheTriangle) {
-  const kovral::GASDAT g = constant_cp_gas();
-  CapturedRun run("\n");
-  EXPECT_THROW(mix(choked_input(g), g, kTriangle17, run), RunStopped);
-  EXPECT_EQ(run.console_lines(), std::vector<std::string>{" KZM IZAE,N" + i12(1001) + i12(17)});
-  EXPECT_EQ(run.console_lines_read(), 0);
-  EXPECT_EQ(run.error_text(), "");
+  const GasData g = constant_cp_gas();
+  const std::optional<RunStop> stop = stop_of([&] { MIXOUT(choked_input(g), g, kTriangle17); });
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(*stop, RunStop::at_once(" KZM IZAE,N" + i12(1001) + i12(17)));
 }
 
 // ---------------------------------------------------------------------------
 // Final averaging of the two streams, given as surface sums
 
-void load_sums(kovral::RunState& s, const Fluxes& f) {
-  kovral::SurfaceSums& sums = s.sums;
+AveragingStart start_of(const Fluxes& f) {
+  AveragingStart start;
+  kovral::SurfaceSums& sums = start.sums;
   for (int i = 0; i < 3; ++i) {
     sums.SAV[i] = static_cast<float>(f.A[i]);
     sums.SPF[i] = static_cast<float>(f.F[i]);
@@ -322,28 +312,42 @@ void load_sums(kovral::RunState& s, const Fluxes& f) {
   sums.SHD = sums.SHS = static_cast<float>(f.H);
   sums.SED = sums.SKS = static_cast<float>(f.K);
   sums.SSS = static_cast<float>(f.S);
-  s.tri.RHO[0] = static_cast<float>(f.rho_first);
+  start.start_density = static_cast<float>(f.rho_first);
+  return start;
 }
 
+// What the final averaging reports while it runs, in order.
+struct Progress {
+  std::vector<float> hD, hS;
+  bool pass_after_reversible = false;
+  FinalAveragingProgress callbacks() {
+    FinalAveragingProgress p;
+    p.on_pass = [this](float h) {
+      if (!hS.empty()) pass_after_reversible = true;
+      hD.push_back(h);
+    };
+    p.on_reversible_enthalpy = [this](float h) { hS.push_back(h); };
+    return p;
+  }
+};
+
 TEST(FinalAveragingOfStreams, MixedOutAndReversibleMeansAndCoefficients) {
-  CapturedRun run;
-  kovral::RunState& s = run.state();
-  s.gas = constant_cp_gas();
-  const kovral::GASDAT& g = s.gas;
+  const GasData g = constant_cp_gas();
   const Fluxes f = fluxes(two_streams(), g);
-  load_sums(s, f);
-  kovral::run_final_averaging(s);
+  const AveragingStart start = start_of(f);
+  Progress progress;
+  const FinalMeans means = kovral::run_final_averaging(start, g, progress.callbacks());
 
   // Irreversible mean: the closed-form mixed-out state of the summed fluxes.
+  const kovral::SurfaceSums& sums = start.sums;
   MixoutInput in;
   for (int i = 0; i < 3; ++i) {
-    in.A[i] = s.sums.SAV[i];
-    in.I[i] = s.sums.SMV[i] + s.sums.SPF[i];
+    in.A[i] = sums.SAV[i];
+    in.I[i] = sums.SMV[i] + sums.SPF[i];
   }
-  in.m = s.sums.SMDOT;
-  in.ht = (s.sums.SHD + s.sums.SED) / s.sums.SMDOT;
+  in.m = sums.SMDOT;
+  in.ht = (sums.SHD + sums.SED) / sums.SMDOT;
   const Mixed D = closed_form(in, g);
-  const kovral::FinalMeans& means = s.means;
   EXPECT_NEAR(means.pD, D.p, 2e-5 * D.p);
   EXPECT_NEAR(means.TD, D.T, 2e-5 * D.T);
   const double speed = std::sqrt(dot(D.v, D.v));
@@ -358,37 +362,97 @@ TEST(FinalAveragingOfStreams, MixedOutAndReversibleMeansAndCoefficients) {
   EXPECT_NEAR(means.KS, KS, 1e-6 * KS);
 
   // Coefficients: the flow work from the reversible to the mixed-out state
-  // and the mixed-out kinetic energy, each over KS.
-  const double sD = entropy(g, D.T, D.p);
+  // and the mixed-out kinetic energy, each over KS; the dissipation is what
+  // is left of 1.
+  const double sD = entropy_double(g, D.T, D.p);
   const double phi = g.CPPOL[0] * std::log(D.T / TS);
   const double y = (D.h - hS) * (1.0 - (sD - sS) / phi);
   EXPECT_NEAR(means.CHI, y / KS, 2e-4);
   EXPECT_NEAR(means.XI, D.e / KS, 4e-5);
+  EXPECT_NEAR(means.ZETA, 1.0 - y / KS - D.e / KS, 2.5e-4);
 
-  // Console: one HD line per pass, then exactly one HS line with hS.
-  const std::vector<std::string> lines = run.console_lines();
-  ASSERT_GE(lines.size(), 2u);
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) ASSERT_EQ(lines[i].substr(0, 3), " HD") << i;
-  ASSERT_EQ(lines.back().substr(0, 3), " HS");
-  ASSERT_EQ(lines.back().size(), 18u);
-  EXPECT_NEAR(item_value(lines.back().substr(3)), hS, 1e-6 * hS);
+  // Reported: the enthalpy of every pass, then once the reversible enthalpy.
+  EXPECT_GE(progress.hD.size(), 1u);
+  ASSERT_EQ(progress.hS.size(), 1u);
+  EXPECT_FALSE(progress.pass_after_reversible);
+  EXPECT_NEAR(progress.hS[0], hS, 1e-6 * hS);
 }
 
-TEST(FinalAveragingOfStreams, StartsFromTheFirstTrianglesDensity) {
+TEST(FinalAveragingOfStreams, StartsFromTheStartDensity) {
   // The same sums from two start densities: the first pass differs, the
   // state agrees to the tolerance of the iteration.
-  const kovral::GASDAT g = constant_cp_gas();
+  const GasData g = constant_cp_gas();
   const Fluxes f = fluxes(two_streams(), g);
-  CapturedRun near, far;
-  near.state().gas = g;
-  far.state().gas = g;
-  load_sums(near.state(), f);
-  load_sums(far.state(), f);
-  far.state().tri.RHO[0] = static_cast<float>(0.75 * f.rho_first);
-  kovral::run_final_averaging(near.state());
-  kovral::run_final_averaging(far.state());
-  EXPECT_NE(near.console_lines().front(), far.console_lines().front());
-  EXPECT_NEAR(near.state().means.pD, far.state().means.pD, 1e-4 * near.state().means.pD);
+  AveragingStart near_start = start_of(f), far_start = start_of(f);
+  far_start.start_density = static_cast<float>(0.75 * f.rho_first);
+  Progress near_progress, far_progress;
+  const FinalMeans near = kovral::run_final_averaging(near_start, g, near_progress.callbacks());
+  const FinalMeans far = kovral::run_final_averaging(far_start, g, far_progress.callbacks());
+  ASSERT_FALSE(near_progress.hD.empty());
+  ASSERT_FALSE(far_progress.hD.empty());
+  EXPECT_NE(near_progress.hD.front(), far_progress.hD.front());
+  EXPECT_NEAR(near.pD, far.pD, 1e-4 * near.pD);
+}
+
+// A mean other than CHI and ZETA that is not finite stops the run after the
+// wait; the reports still come first.
+struct NotFiniteCase {
+  const char* name;
+  void (*spoil)(kovral::SurfaceSums&);
+};
+
+void PrintTo(const NotFiniteCase& c, std::ostream* os) { *os << c.name; }
+
+class FinalAveragingNotFinite : public testing::TestWithParam<NotFiniteCase> {};
+
+TEST_P(FinalAveragingNotFinite, StopsWithMeansInvalid) {
+  const GasData g = constant_cp_gas();
+  AveragingStart start = start_of(fluxes(two_streams(), g));
+  GetParam().spoil(start.sums);
+  Progress progress;
+  const std::optional<RunStop> stop =
+      stop_of([&] { kovral::run_final_averaging(start, g, progress.callbacks()); });
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(*stop, RunStop::after_wait(" MITTELWERTE UNGUELTIG"));
+  EXPECT_FALSE(progress.hD.empty());
+  EXPECT_EQ(progress.hS.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Means, FinalAveragingNotFinite,
+    testing::Values(NotFiniteCase{"ReversibleKineticEnergyZero", [](kovral::SurfaceSums& s) { s.SKS = 0.0f; }},
+                    NotFiniteCase{"ReversibleEntropyNotANumber",
+                                  [](kovral::SurfaceSums& s) { s.SSS = std::numeric_limits<float>::quiet_NaN(); }},
+                    NotFiniteCase{"ReversibleEntropyInfinite",
+                                  [](kovral::SurfaceSums& s) { s.SSS = -std::numeric_limits<float>::infinity(); }}),
+    [](const testing::TestParamInfo<NotFiniteCase>& info) { return std::string(info.param.name); });
+
+TEST(FinalAveragingOfStreams, UndefinedCoefficientsAloneDoNotStop) {
+  // With the reversible enthalpy equal to the mixed-out one, the two states
+  // have the same temperature: the flow work divides by a zero entropy
+  // change, CHI and ZETA are undefined, and the means still stand.
+  const GasData g = constant_cp_gas();
+  AveragingStart start = start_of(fluxes(two_streams(), g));
+  const MixoutState D = [&] {
+    kovral::SurfaceSums& s = start.sums;
+    MixoutInput in{s.SAV, s.SMDOT, {}, (s.SHD + s.SED) / s.SMDOT, start.start_density};
+    for (int i = 0; i < 3; ++i) in.I[i] = s.SMV[i] + s.SPF[i];
+    return MIXOUT(in, g, kSurface);
+  }();
+  // The sum whose mass-weighted mean is exactly the mixed-out enthalpy.
+  float SHS = D.hD * start.sums.SMDOT;
+  for (int step = 0; step < 64 && SHS / start.sums.SMDOT != D.hD; ++step)
+    SHS = std::nextafter(SHS, SHS / start.sums.SMDOT < D.hD ? 1e30f : -1e30f);
+  ASSERT_EQ(SHS / start.sums.SMDOT, D.hD);
+  start.sums.SHS = SHS;
+  Progress progress;
+  FinalMeans means;
+  ASSERT_NO_THROW(means = kovral::run_final_averaging(start, g, progress.callbacks()));
+  EXPECT_EQ(means.TS, means.TD);
+  EXPECT_FALSE(std::isfinite(means.CHI));
+  EXPECT_FALSE(std::isfinite(means.ZETA));
+  EXPECT_TRUE(std::isfinite(means.XI));
+  EXPECT_EQ(progress.hS, std::vector<float>{D.hD});
 }
 
 // A whole run from a D file whose sums are those of the choked sonic stream
@@ -396,18 +460,18 @@ TEST(FinalAveragingOfStreams, StartsFromTheFirstTrianglesDensity) {
 // p = 1 bar, the sonic velocity, and a total enthalpy 2e-6 cp T above the one
 // that fits, split into a mass-weighted enthalpy of T/1.1 and the rest as
 // kinetic energy, so that the start density (p/RGAS)/TFUN(h) lies 10 % above
-// the stream's. The final iteration stops at its 1001st pass at once: no
-// wait, no E file, status 1.
+// the stream's. The final iteration shows one HD line per pass and stops at
+// its 1001st pass at once: no wait, no E file, status 1.
 std::string choked_dfile() {
   auto value_line = [](const std::string& label, std::vector<std::string> fields) {
-    std::string line = kovral_fixture::label(label, 32);
-    for (const std::string& f : fields) line += kovral_fixture::field15(f);
+    std::string line = kovral_test::label(label, 32);
+    for (const std::string& f : fields) line += kovral_test::field15(f);
     return line + "\r\n";
   };
   std::string text = " Gewichtete Mittelwerte\r\n";
-  text += kovral_fixture::label("Datei Name:", 32) + "flmD.dat            \r\n";
-  text += kovral_fixture::label("1. Ueberschrift:", 32) + kovral_fixture::label("Drosselung", 40) + "\r\n";
-  text += kovral_fixture::label("2. Ueberschrift:", 32) + kovral_fixture::label("schallnah", 40) + "\r\n";
+  text += kovral_test::label("Datei Name:", 32) + "flmD.dat            \r\n";
+  text += kovral_test::label("1. Ueberschrift:", 32) + kovral_test::label("Drosselung", 40) + "\r\n";
+  text += kovral_test::label("2. Ueberschrift:", 32) + kovral_test::label("schallnah", 40) + "\r\n";
   text += " \r\n Gas Eigenschaften\r\n";
   text += value_line("Spezielle Gaskonstante:", {"2.8700000E+02"});
   text += value_line("cp-Polynom Koeffizienten:",
@@ -442,7 +506,10 @@ TEST(FinalAveragingWholeRun, NonConvergedIterationStopsAtOnceWithStatusOne) {
   const std::vector<std::string> lines = outcome.lines();
   const std::size_t dialogue = 6;  // banner, two questions, the D file question
   ASSERT_EQ(lines.size(), dialogue + 1001) << outcome.out.substr(0, 2000);
-  for (std::size_t i = dialogue; i < dialogue + 1000; ++i) ASSERT_EQ(lines[i].substr(0, 3), " HD") << i;
+  for (std::size_t i = dialogue; i < dialogue + 1000; ++i) {
+    ASSERT_EQ(lines[i].substr(0, 3), " HD") << i;
+    ASSERT_EQ(lines[i].size(), 18u) << lines[i];
+  }
   EXPECT_EQ(lines.back(), " FLM IZAE " + i12(1001));
   EXPECT_FALSE(folder.has("flmE.dat"));
   EXPECT_EQ(folder.read("flmD.dat"), dfile);

@@ -3,25 +3,32 @@
 // Cartesian and in cylindrical components), uniform fields, degenerate
 // triangles, the full triangle capacity, and the stops for triangles and
 // surfaces whose means are undefined.
-#include "averaging/triangle_loop.h"
+#include "surface/triangle_loop.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "averaging/mesh.h"
+#include "gas_model.h"
 #include "run_fixture.h"
+#include "surface/mesh.h"
 #include "whole_run.h"
 
 namespace {
 
-using kovral::RunStopped;
+using kovral::AveragingStart;
+using kovral::GasData;
+using kovral::Layout;
+using kovral::MeshStore;
+using kovral::RunStop;
 using kovral::SurfaceSums;
-using namespace kovral_fixture;
+using kovral::TriangleResults;
+using namespace kovral_test;
 
 const std::string kWait = " Zum Beenden Taste druecken!";
 
@@ -30,28 +37,25 @@ struct Surface {
   std::vector<std::array<int, 3>> triangles;  // 1-based node numbers
 };
 
-void load(kovral::RunState& s, const Surface& surface, int IZYL, int IKZM = 0) {
-  kovral::MeshStore& m = s.mesh;
-  m.NKNOT = static_cast<int>(surface.nodes.size());
-  for (std::size_t k = 0; k < surface.nodes.size(); ++k) {
-    const Node& n = surface.nodes[k];
-    m.XYZ[3 * k] = n.x;
-    m.XYZ[3 * k + 1] = n.y;
-    m.XYZ[3 * k + 2] = n.z;
-    m.UVW[3 * k] = n.u;
-    m.UVW[3 * k + 1] = n.v;
-    m.UVW[3 * k + 2] = n.w;
-    m.PN[k] = n.p;
-    m.TN[k] = n.T;
-    m.ETAT[k] = n.etat;
-    m.TKE[k] = n.tke;
+// One run of the loop over a surface: the mesh, the per-triangle results and
+// what the loop returns.
+struct LoopRun {
+  MeshStore mesh;
+  TriangleResults results;
+  GasData gas;
+  AveragingStart start;
+
+  explicit LoopRun(const Surface& surface, GasData g = constant_cp_gas()) : gas(g) {
+    load_mesh(mesh, surface.nodes, surface.triangles);
   }
-  m.NTRIA = static_cast<int>(surface.triangles.size());
-  for (std::size_t t = 0; t < surface.triangles.size(); ++t)
-    for (int c = 0; c < 3; ++c) m.ITRI[3 * t + c] = surface.triangles[t][c];
-  s.answers.IZYL = IZYL;
-  s.answers.IKZM = IKZM;
-}
+  const SurfaceSums& run(bool cylindrical = false, bool short_time = false) {
+    start = kovral::run_triangle_loop(mesh, gas, {cylindrical, short_time}, results);
+    return start.sums;
+  }
+  std::optional<RunStop> stop(bool short_time = false) {
+    return stop_of([&] { run(false, short_time); });
+  }
+};
 
 // All fifteen sums in one list, for comparisons.
 std::vector<float> all_sums(const SurfaceSums& s) {
@@ -59,12 +63,9 @@ std::vector<float> all_sums(const SurfaceSums& s) {
           s.SMV[2], s.SMDOT,  s.SHD,    s.SED,    s.SHS,    s.SKS,    s.SSS};
 }
 
-SurfaceSums sums_of(const Surface& surface, int IZYL, kovral::GASDAT (*gas)() = constant_cp_gas) {
-  CapturedRun run;
-  run.state().gas = gas();
-  load(run.state(), surface, IZYL);
-  kovral::run_triangle_loop(run.state());
-  return run.state().sums;
+SurfaceSums sums_of(const Surface& surface, bool cylindrical, GasData (*gas)() = constant_cp_gas) {
+  LoopRun loop(surface, gas());
+  return loop.run(cylindrical);
 }
 
 // The triangle (0,0,0), (0,1,0), (0,0,1) with velocity (10,0,0), pressure p
@@ -77,13 +78,9 @@ Surface unit_triangle(bool reversed, float p = 1.0e5f, float T = 300.0f) {
 }
 
 TEST(TriangleLoop, UnitTriangleAddsItsAreaMassFlowMomentumAndPressureForce) {
-  CapturedRun run;
-  kovral::RunState& s = run.state();
-  s.gas = constant_cp_gas();
-  load(s, unit_triangle(false), 0);
-  kovral::run_triangle_loop(s);
+  LoopRun loop(unit_triangle(false));
+  const SurfaceSums& sums = loop.run();
   const float rho = (1.0e5f / 287.0f) / 300.0f;
-  const SurfaceSums& sums = s.sums;
   EXPECT_EQ(sums.SAV[0], 0.5f);
   EXPECT_EQ(sums.SAV[1], 0.0f);
   EXPECT_EQ(sums.SAV[2], 0.0f);
@@ -101,29 +98,44 @@ TEST(TriangleLoop, UnitTriangleAddsItsAreaMassFlowMomentumAndPressureForce) {
   EXPECT_FLOAT_EQ(sums.SED, 50.0f * 5.0f * rho);
   EXPECT_EQ(sums.SHS, sums.SHD);
   EXPECT_EQ(sums.SKS, sums.SED);
-  // The per-triangle arrays hold the node-mean state as the result state.
-  const kovral::TriangleArrays& tri = s.tri;
-  EXPECT_EQ(tri.RHO[0], rho);
-  EXPECT_EQ(tri.PM[0], 1.0e5f);
-  EXPECT_EQ(tri.TM[0], 300.0f);
+  // The final averaging starts from the triangle's node-mean density, and
+  // its result state is its node-mean state.
+  EXPECT_EQ(loop.start.start_density, rho);
+  const TriangleResults& tri = loop.results;
   EXPECT_EQ(tri.PD[0], 1.0e5f);
   EXPECT_EQ(tri.PS[0], 1.0e5f);
   EXPECT_EQ(tri.TD[0], 300.0f);
   EXPECT_EQ(tri.TS[0], 300.0f);
   EXPECT_EQ(tri.KS[0], 50.0f);
-  EXPECT_EQ(slice(tri.UVWM, 0, 3), (std::vector<float>{10, 0, 0}));
   EXPECT_EQ(slice(tri.UVWD, 0, 3), (std::vector<float>{10, 0, 0}));
-  EXPECT_EQ(run.console_text(), "");
 }
 
 TEST(TriangleLoop, ReversedNodeOrderNegatesEverySum) {
-  const std::vector<float> forward = all_sums(sums_of(unit_triangle(false), 0));
-  const std::vector<float> backward = all_sums(sums_of(unit_triangle(true), 0));
+  const std::vector<float> forward = all_sums(sums_of(unit_triangle(false), false));
+  const std::vector<float> backward = all_sums(sums_of(unit_triangle(true), false));
   ASSERT_EQ(forward.size(), backward.size());
   for (std::size_t i = 0; i < forward.size(); ++i) EXPECT_EQ(backward[i], -forward[i]) << "sum " << i;
   // Mass-weighted means stay the same.
   EXPECT_EQ(backward[10] / backward[9], forward[10] / forward[9]);
   EXPECT_EQ(backward[6] / backward[9], forward[6] / forward[9]);
+}
+
+TEST(TriangleLoop, StartDensityIsTheNodeMeanDensityOfTriangleOne) {
+  // Two triangles of different densities: the start density is the first
+  // one's, whichever comes first.
+  Surface s = unit_triangle(false);
+  for (Node n : unit_triangle(false, 0.5e5f, 400.0f).nodes) {
+    n.x = 1.0f;
+    s.nodes.push_back(n);
+  }
+  s.triangles.push_back({4, 5, 6});
+  LoopRun cool_first(s);
+  cool_first.run();
+  std::swap(s.triangles[0], s.triangles[1]);
+  LoopRun hot_first(s);
+  hot_first.run();
+  EXPECT_NEAR(cool_first.start.start_density, 1.0e5 / (287.0 * 300.0), 1e-6 * 1.2);
+  EXPECT_NEAR(hot_first.start.start_density, 0.5e5 / (287.0 * 400.0), 1e-6 * 0.5);
 }
 
 // ---------------------------------------------------------------------------
@@ -160,6 +172,22 @@ Surface annulus() {
   return s;
 }
 
+// A triangle's node-mean state in double precision.
+struct MeanState {
+  double p, T;
+  std::array<double, 3> v;
+  double e;  // specific kinetic energy
+};
+
+MeanState mean_state(const Node& A, const Node& B, const Node& C) {
+  MeanState m;
+  m.p = (A.p + B.p * 1.0 + C.p) / 3.0;
+  m.T = (A.T + B.T * 1.0 + C.T) / 3.0;
+  m.v = {(A.u + B.u * 1.0 + C.u) / 3.0, (A.v + B.v * 1.0 + C.v) / 3.0, (A.w + B.w * 1.0 + C.w) / 3.0};
+  m.e = 0.5 * (m.v[0] * m.v[0] + m.v[1] * m.v[1] + m.v[2] * m.v[2]);
+  return m;
+}
+
 // The surface sums in double precision, straight from the formulas, with the
 // sum of the magnitudes of the terms of each sum (for the tolerance).
 struct Reference {
@@ -167,9 +195,8 @@ struct Reference {
   std::array<double, 15> magnitude{};
 };
 
-Reference reference_sums(const Surface& surface, const kovral::GASDAT& g, int IZYL) {
+Reference reference_sums(const Surface& surface, const GasData& g, bool cylindrical) {
   Reference ref;
-  const double R = g.RGAS, c1 = g.CPPOL[0], c2 = g.CPPOL[1], c3 = g.CPPOL[2], T0 = g.TSTD;
   for (const std::array<int, 3>& t : surface.triangles) {
     const Node& A = surface.nodes[t[0] - 1];
     const Node& B = surface.nodes[t[1] - 1];
@@ -178,28 +205,23 @@ Reference reference_sums(const Surface& surface, const kovral::GASDAT& g, int IZ
     const double e2[3] = {C.x - A.x * 1.0, C.y - A.y * 1.0, C.z - A.z * 1.0};
     const double N[3] = {e1[1] * e2[2] - e2[1] * e1[2], e2[0] * e1[2] - e1[0] * e2[2],
                          e1[0] * e2[1] - e1[1] * e2[0]};
-    const double pm = (A.p + B.p * 1.0 + C.p) / 3.0, Tm = (A.T + B.T * 1.0 + C.T) / 3.0;
-    const double vm[3] = {(A.u + B.u * 1.0 + C.u) / 3.0, (A.v + B.v * 1.0 + C.v) / 3.0,
-                          (A.w + B.w * 1.0 + C.w) / 3.0};
-    const double rho = pm / (R * Tm);
-    const double e = 0.5 * (vm[0] * vm[0] + vm[1] * vm[1] + vm[2] * vm[2]);
-    const double h =
-        g.HSTD + c1 * (Tm - T0) + 0.5 * c2 * (Tm * Tm - T0 * T0) + c3 / 3.0 * (Tm * Tm * Tm - T0 * T0 * T0);
-    const double s = g.SSTD - R * std::log(pm / g.PSTD) + c1 * std::log(Tm / T0) + c2 * (Tm - T0) +
-                     0.5 * c3 * (Tm * Tm - T0 * T0);
-    const double mt = 0.5 * rho * (vm[0] * N[0] + vm[1] * N[1] + vm[2] * N[2]);
-    double Nc[3] = {N[0], N[1], N[2]}, Vc[3] = {vm[0], vm[1], vm[2]};
-    if (IZYL == 1) {
+    const MeanState m = mean_state(A, B, C);
+    const double rho = m.p / (g.RGAS * m.T);
+    const double h = enthalpy_double(g, m.T);
+    const double s = entropy_double(g, m.T, m.p);
+    const double mt = 0.5 * rho * (m.v[0] * N[0] + m.v[1] * N[1] + m.v[2] * N[2]);
+    double Nc[3] = {N[0], N[1], N[2]}, Vc[3] = {m.v[0], m.v[1], m.v[2]};
+    if (cylindrical) {
       const double phi = std::atan2((A.z + B.z * 1.0 + C.z) / 3.0, (A.y + B.y * 1.0 + C.y) / 3.0);
       const double sn = std::sin(phi), cs = std::cos(phi);
       Nc[1] = N[2] * sn + N[1] * cs;
       Nc[2] = N[2] * cs - N[1] * sn;
-      Vc[1] = vm[2] * sn + vm[1] * cs;
-      Vc[2] = vm[2] * cs - vm[1] * sn;
+      Vc[1] = m.v[2] * sn + m.v[1] * cs;
+      Vc[2] = m.v[2] * cs - m.v[1] * sn;
     }
-    const double terms[15] = {0.5 * Nc[0],      0.5 * Nc[1], 0.5 * Nc[2], 0.5 * pm * Nc[0], 0.5 * pm * Nc[1],
-                              0.5 * pm * Nc[2], mt * Vc[0],  mt * Vc[1],  mt * Vc[2],       mt,
-                              mt * h,           mt * e,      mt * h,      mt * e,           mt * s};
+    const double terms[15] = {0.5 * Nc[0], 0.5 * Nc[1], 0.5 * Nc[2], 0.5 * m.p * Nc[0], 0.5 * m.p * Nc[1],
+                              0.5 * m.p * Nc[2], mt * Vc[0], mt * Vc[1], mt * Vc[2], mt,
+                              mt * h, mt * m.e, mt * h, mt * m.e, mt * s};
     for (int i = 0; i < 15; ++i) {
       ref.sum[i] += terms[i];
       ref.magnitude[i] += std::fabs(terms[i]);
@@ -208,45 +230,46 @@ Reference reference_sums(const Surface& surface, const kovral::GASDAT& g, int IZ
   return ref;
 }
 
-class TriangleLoopComponents : public testing::TestWithParam<int> {};
+class TriangleLoopComponents : public testing::TestWithParam<bool> {};
 
 TEST_P(TriangleLoopComponents, AnnulusSumsAgreeWithDoublePrecision) {
-  const int IZYL = GetParam();
+  const bool cylindrical = GetParam();
   const Surface surface = annulus();
-  for (kovral::GASDAT (*gas)() : {constant_cp_gas, air_gas}) {
-    CapturedRun run;
-    kovral::RunState& s = run.state();
-    s.gas = gas();
-    load(s, surface, IZYL);
-    kovral::run_triangle_loop(s);
-    const std::vector<float> sums = all_sums(s.sums);
-    const Reference ref = reference_sums(surface, s.gas, IZYL);
+  for (GasData (*gas)() : {constant_cp_gas, air_gas}) {
+    LoopRun loop(surface, gas());
+    const SurfaceSums& result = loop.run(cylindrical);
+    const std::vector<float> sums = all_sums(result);
+    const Reference ref = reference_sums(surface, loop.gas, cylindrical);
     const char* names[15] = {"SAV1", "SAV2",  "SAV3", "SPF1", "SPF2", "SPF3", "SMV1", "SMV2",
                              "SMV3", "SMDOT", "SHD",  "SED",  "SHS",  "SKS",  "SSS"};
     for (int i = 0; i < 15; ++i)
-      EXPECT_NEAR(sums[i], ref.sum[i], 2e-6 * ref.magnitude[i]) << names[i] << " IZYL=" << IZYL;
+      EXPECT_NEAR(sums[i], ref.sum[i], 2e-6 * ref.magnitude[i]) << names[i] << " cylindrical=" << cylindrical;
     // Without the short-time averaging the reversible sums are the mixed-out ones.
-    EXPECT_EQ(s.sums.SHS, s.sums.SHD);
-    EXPECT_EQ(s.sums.SKS, s.sums.SED);
+    EXPECT_EQ(result.SHS, result.SHD);
+    EXPECT_EQ(result.SKS, result.SED);
     // The result state of every triangle is its node-mean state.
-    for (int t = 0; t < s.mesh.NTRIA; ++t) {
-      ASSERT_EQ(s.tri.PD[t], s.tri.PM[t]) << "triangle " << t + 1;
-      ASSERT_EQ(s.tri.PS[t], s.tri.PM[t]) << "triangle " << t + 1;
-      ASSERT_EQ(s.tri.TD[t], s.tri.TM[t]) << "triangle " << t + 1;
-      ASSERT_EQ(s.tri.TS[t], s.tri.TM[t]) << "triangle " << t + 1;
-      ASSERT_EQ(slice(s.tri.UVWD, 3 * t, 3), slice(s.tri.UVWM, 3 * t, 3)) << "triangle " << t + 1;
+    const TriangleResults& tri = loop.results;
+    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+      const std::array<int, 3>& c = surface.triangles[t];
+      const MeanState m = mean_state(surface.nodes[c[0] - 1], surface.nodes[c[1] - 1], surface.nodes[c[2] - 1]);
+      ASSERT_NEAR(tri.PD[t], m.p, 1e-6 * m.p) << "triangle " << t + 1;
+      ASSERT_NEAR(tri.TD[t], m.T, 1e-6 * m.T) << "triangle " << t + 1;
+      for (int i = 0; i < 3; ++i) ASSERT_NEAR(tri.UVWD[3 * t + i], m.v[i], 1e-6 * 150.0) << "triangle " << t + 1;
+      ASSERT_NEAR(tri.KS[t], m.e, 2e-6 * m.e) << "triangle " << t + 1;
+      ASSERT_EQ(tri.PS[t], tri.PD[t]) << "triangle " << t + 1;
+      ASSERT_EQ(tri.TS[t], tri.TD[t]) << "triangle " << t + 1;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CartesianAndCylindrical, TriangleLoopComponents, testing::Values(0, 1),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return "IZYL" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(CartesianAndCylindrical, TriangleLoopComponents, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Cylindrical" : "Cartesian");
                          });
 
 TEST(TriangleLoop, CylindricalComponentsLeaveAxialAndScalarSumsUnchanged) {
   const Surface surface = annulus();
-  const SurfaceSums cart = sums_of(surface, 0, air_gas), cyl = sums_of(surface, 1, air_gas);
+  const SurfaceSums cart = sums_of(surface, false, air_gas), cyl = sums_of(surface, true, air_gas);
   EXPECT_EQ(cyl.SAV[0], cart.SAV[0]);
   EXPECT_EQ(cyl.SPF[0], cart.SPF[0]);
   EXPECT_EQ(cyl.SMV[0], cart.SMV[0]);
@@ -267,18 +290,11 @@ TEST(TriangleLoop, UniformFieldGivesTheUniformStateOnAnyMesh) {
     n.p = 95000.0f;
     n.T = 310.0f;
   }
-  CapturedRun run;
-  kovral::RunState& s = run.state();
-  s.gas = air_gas();
-  load(s, surface, 0);
-  kovral::run_triangle_loop(s);
-  const SurfaceSums& sums = s.sums;
-  const kovral::GASDAT& g = s.gas;
-  const double T = 310.0, T0 = g.TSTD;
-  const double h = g.HSTD + g.CPPOL[0] * (T - T0) + 0.5 * g.CPPOL[1] * (T * T - T0 * T0) +
-                   g.CPPOL[2] / 3.0 * (T * T * T - T0 * T0 * T0);
-  const double entropy = g.SSTD - g.RGAS * std::log(95000.0 / g.PSTD) + g.CPPOL[0] * std::log(T / T0) +
-                         g.CPPOL[1] * (T - T0) + 0.5 * g.CPPOL[2] * (T * T - T0 * T0);
+  LoopRun loop(surface, air_gas());
+  const SurfaceSums& sums = loop.run();
+  const GasData& g = loop.gas;
+  const double h = enthalpy_double(g, 310.0);
+  const double entropy = entropy_double(g, 310.0, 95000.0);
   const double v[3] = {120.0, -15.0, 30.0};
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(sums.SMV[i] / sums.SMDOT, v[i], 1e-5 * 125.0) << i;
   const double e = 0.5 * (120.0 * 120 + 15 * 15 + 30 * 30);
@@ -290,8 +306,14 @@ TEST(TriangleLoop, UniformFieldGivesTheUniformStateOnAnyMesh) {
   const double area_bound = 0.1 * static_cast<double>(surface.triangles.size());
   for (int i = 0; i < 3; ++i)
     EXPECT_NEAR(sums.SPF[i], 95000.0 * sums.SAV[i], 1e-5 * 95000.0 * area_bound) << i;
-  const float rho = (95000.0f / g.RGAS) / 310.0f;
-  for (int t = 0; t < s.mesh.NTRIA; ++t) ASSERT_EQ(s.tri.RHO[t], rho) << "triangle " << t + 1;
+  const double rho = 95000.0 / (g.RGAS * 310.0);
+  EXPECT_NEAR(loop.start.start_density, rho, 1e-6 * rho);
+  for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+    ASSERT_EQ(loop.results.PD[t], 95000.0f) << "triangle " << t + 1;
+    ASSERT_EQ(loop.results.TD[t], 310.0f) << "triangle " << t + 1;
+    ASSERT_EQ(slice(loop.results.UVWD, 3 * t, 3), (std::vector<float>{120.0f, -15.0f, 30.0f}))
+        << "triangle " << t + 1;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -314,11 +336,11 @@ Surface axis_triangles(std::array<float, 3> velocity_on_y_axis, std::array<float
 TEST(TriangleLoop, CentroidOnTheYAxisGivesRadialYAndCircumferentialZ) {
   Surface s = axis_triangles({10, 3, -4}, {0, 0, 0});
   s.triangles.resize(1);
-  EXPECT_EQ(all_sums(sums_of(s, 1)), all_sums(sums_of(s, 0)));
+  EXPECT_EQ(all_sums(sums_of(s, true)), all_sums(sums_of(s, false)));
   s.nodes[0].z = -0.25f;  // slanted: the area vector gets y and z components
   s.nodes[2].z = 0.25f;
   s.nodes[1].x = 0.3f;
-  EXPECT_EQ(all_sums(sums_of(s, 1)), all_sums(sums_of(s, 0)));
+  EXPECT_EQ(all_sums(sums_of(s, true)), all_sums(sums_of(s, false)));
 }
 
 TEST(TriangleLoop, CentroidOnTheZAxisGivesRadialZAndCircumferentialMinusY) {
@@ -326,8 +348,8 @@ TEST(TriangleLoop, CentroidOnTheZAxisGivesRadialZAndCircumferentialMinusY) {
   s.triangles = {{4, 6, 5}};
   s.nodes[5].x = 0.4f;  // tilt the triangle so that N has y and z components
   s.nodes[4].x = -0.3f;
-  const SurfaceSums cart = sums_of(s, 0), cyl = sums_of(s, 1);
-  auto expect_turned = [](const std::array<float, 3>& c, const std::array<float, 3>& z, const char* name) {
+  const SurfaceSums cart = sums_of(s, false), cyl = sums_of(s, true);
+  auto expect_turned = [](const kovral::Vec3& c, const kovral::Vec3& z, const char* name) {
     const double scale = 1e-6 * (std::fabs(c[1]) + std::fabs(c[2])) + 1e-30;
     EXPECT_EQ(z[0], c[0]) << name;
     EXPECT_NEAR(z[1], c[2], scale) << name;
@@ -345,7 +367,7 @@ TEST(TriangleLoop, EachTriangleTakesComponentsAtItsOwnAngle) {
   // the other. In cylindrical components the whole surface has radial
   // velocity 7 and no circumferential one.
   const Surface s = axis_triangles({50, 7, 0}, {50, 0, 7});
-  const SurfaceSums cart = sums_of(s, 0), cyl = sums_of(s, 1);
+  const SurfaceSums cart = sums_of(s, false), cyl = sums_of(s, true);
   EXPECT_NEAR(cyl.SMV[1] / cyl.SMDOT, 7.0, 1e-5);
   EXPECT_NEAR(cyl.SMV[2] / cyl.SMDOT, 0.0, 1e-5);
   EXPECT_NEAR(cart.SMV[1] / cart.SMDOT, 3.5, 1e-5);
@@ -366,16 +388,14 @@ TEST(TriangleLoop, DegenerateTrianglesChangeNoSum) {
   with.triangles.insert(with.triangles.begin() + 4, Triangle{k + 1, k + 2, k + 3});  // three nodes on a line
   with.triangles.insert(with.triangles.begin() + 7, Triangle{3, 3, 8});              // a node twice
   with.triangles.push_back(Triangle{k + 2, k + 2, k + 2});                           // a point
-  for (int IZYL : {0, 1}) EXPECT_EQ(all_sums(sums_of(with, IZYL)), all_sums(sums_of(base, IZYL))) << IZYL;
+  for (bool cylindrical : {false, true})
+    EXPECT_EQ(all_sums(sums_of(with, cylindrical)), all_sums(sums_of(base, cylindrical))) << cylindrical;
 }
 
 // 20000 quadrilaterals over 20000 nodes give the full 40000 triangles; every
 // per-triangle element is filled and the node store is left as it was.
 TEST(TriangleLoop, FullTriangleCapacity) {
-  CapturedRun run;
-  kovral::RunState& s = run.state();
-  s.gas = constant_cp_gas();
-  kovral::MeshStore& m = s.mesh;
+  MeshStore m;
   m.NKNOT = 20000;
   for (int J = 0; J < 100; ++J)
     for (int I = 0; I < 200; ++I) {
@@ -396,32 +416,33 @@ TEST(TriangleLoop, FullTriangleCapacity) {
       }
   }
   m.NQUAD = 20000;
-  kovral::build_mesh(m, 1, 0);
+  kovral::build_mesh(m, Layout::quadrilaterals, false);
   ASSERT_EQ(m.NTRIA, 40000);
   const std::vector<float> xyz = slice(m.XYZ, 0, 60000), uvw = slice(m.UVW, 0, 60000),
                            tn = slice(m.TN, 0, 20000);
-  kovral::run_triangle_loop(s);
+  TriangleResults results;
+  const AveragingStart start = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, results);
+  EXPECT_GT(start.start_density, 1.0f);
   for (int t = 0; t < 40000; ++t) {
-    ASSERT_GT(s.tri.RHO[t], 1.0f) << t;
-    ASSERT_EQ(s.tri.PD[t], 1.0e5f) << t;
-    ASSERT_GT(s.tri.TD[t], 299.0f) << t;
-    ASSERT_EQ(s.tri.UVWD[3 * t], 100.0f) << t;
+    ASSERT_EQ(results.PD[t], 1.0e5f) << t;
+    ASSERT_GT(results.TD[t], 299.0f) << t;
+    ASSERT_EQ(results.UVWD[3 * t], 100.0f) << t;
   }
   EXPECT_EQ(slice(m.XYZ, 0, 60000), xyz);
   EXPECT_EQ(slice(m.UVW, 0, 60000), uvw);
   EXPECT_EQ(slice(m.TN, 0, 20000), tn);
-  EXPECT_NEAR(s.sums.SAV[0], 2.0, 1e-2);
+  EXPECT_NEAR(start.sums.SAV[0], 2.0, 1e-2);
 }
 
 // ---------------------------------------------------------------------------
 // Stops: a triangle whose node-mean pressure or temperature is not above
 // zero, when the loop reaches it; after the loop a surface without triangles,
-// without mass flow or without area.
+// without mass flow or without area. Each shows its line, then waits.
 
 struct BadTriangleCase {
   const char* name;
   std::array<float, 3> p, T;
-  int IKZM;
+  bool short_time;
   bool first;  // the bad triangle comes first (else second)
   const char* pm;
   const char* Tm;
@@ -446,19 +467,17 @@ TEST_P(TriangleLoopBadTriangle, StopsNamingTheTriangle) {
   }
   s.triangles = c.first ? std::vector<std::array<int, 3>>{{4, 5, 6}, {1, 2, 3}}
                         : std::vector<std::array<int, 3>>{{1, 2, 3}, {4, 5, 6}};
-  CapturedRun run;
-  kovral::RunState& st = run.state();
-  st.gas = constant_cp_gas();
-  st.gas.PRTUR = 0.9f;
-  st.gas.SIGMAK = 1.0f;
-  load(st, s, 0, c.IKZM);
-  EXPECT_THROW(kovral::run_triangle_loop(st), RunStopped);
-  const std::vector<std::string> expected = {" DREIECK N,PM,TM: " + i12(c.first ? 1 : 2) + c.pm + c.Tm,
-                                             kWait};
-  EXPECT_EQ(run.console_lines(), expected);
-  EXPECT_EQ(run.console_lines_read(), 1);
+  GasData gas = constant_cp_gas();
+  gas.PRTUR = 0.9f;
+  gas.SIGMAK = 1.0f;
+  LoopRun loop(s, gas);
+  const std::optional<RunStop> stop = loop.stop(c.short_time);
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(*stop, RunStop::after_wait(" DREIECK N,PM,TM: " + i12(c.first ? 1 : 2) + c.pm + c.Tm));
   if (!c.first) {
-    EXPECT_EQ(st.tri.RHO[0], (1.0e5f / 287.0f) / 300.0f);  // the good first triangle was done
+    // The good first triangle was done: its result state is the uniform one.
+    EXPECT_NEAR(loop.results.PD[0], 1.0e5, 2.0);
+    EXPECT_NEAR(loop.results.TD[0], 300.0, 0.01);
   }
 }
 
@@ -469,56 +488,56 @@ INSTANTIATE_TEST_SUITE_P(MeanStates, TriangleLoopBadTriangle,
                          testing::Values(BadTriangleCase{"PressureZero",
                                                          {1.0e5f, -5.0e4f, -5.0e4f},
                                                          {300, 300, 300},
-                                                         0,
+                                                         false,
                                                          false,
                                                          "  0.0000000E+00",
                                                          "   300.0000    "},
                                          BadTriangleCase{"PressureNegative",
                                                          {-3.0e5f, 0, 0},
                                                          {300, 300, 300},
-                                                         0,
+                                                         false,
                                                          false,
                                                          "  -100000.0    ",
                                                          "   300.0000    "},
                                          BadTriangleCase{"TemperatureZero",
                                                          {1.0e5f, 1.0e5f, 1.0e5f},
                                                          {300, -300, 0},
-                                                         0,
+                                                         false,
                                                          false,
                                                          "   100000.0    ",
                                                          "  0.0000000E+00"},
                                          BadTriangleCase{"TemperatureNegative",
                                                          {1.0e5f, 1.0e5f, 1.0e5f},
                                                          {-30, -30, -30},
-                                                         0,
+                                                         false,
                                                          false,
                                                          "   100000.0    ",
                                                          "  -30.00000    "},
                                          BadTriangleCase{"PressureInfinite",
                                                          {kInf, 1.0e5f, 1.0e5f},
                                                          {300, 300, 300},
-                                                         0,
+                                                         false,
                                                          false,
                                                          "       Infinity",
                                                          "   300.0000    "},
                                          BadTriangleCase{"TemperatureNotANumber",
                                                          {1.0e5f, 1.0e5f, 1.0e5f},
                                                          {kNaN, 300, 300},
-                                                         0,
+                                                         false,
                                                          false,
                                                          "   100000.0    ",
                                                          "            NaN"},
                                          BadTriangleCase{"FirstTriangleBeforeShortTimeStep",
                                                          {1.0e5f, 1.0e5f, 1.0e5f},
                                                          {0, 0, 0},
-                                                         1,
+                                                         true,
                                                          true,
                                                          "   100000.0    ",
                                                          "  0.0000000E+00"},
                                          BadTriangleCase{"SecondTriangleWithShortTimeStep",
                                                          {-1.0f, -1.0f, -1.0f},
                                                          {300, 300, 300},
-                                                         1,
+                                                         true,
                                                          false,
                                                          "  -1.000000    ",
                                                          "   300.0000    "}),
@@ -571,14 +590,11 @@ class TriangleLoopUndefinedSurface : public testing::TestWithParam<UndefinedSurf
 
 TEST_P(TriangleLoopUndefinedSurface, StopsAfterTheLoop) {
   const UndefinedSurfaceCase& c = GetParam();
-  CapturedRun run;
-  run.state().gas = constant_cp_gas();
-  load(run.state(), c.surface, 0);
-  if (c.NTRIA != kAsLoaded) run.state().mesh.NTRIA = c.NTRIA;
-  EXPECT_THROW(kovral::run_triangle_loop(run.state()), RunStopped);
-  const std::vector<std::string> expected = {std::string(" ") + c.message, kWait};
-  EXPECT_EQ(run.console_lines(), expected);
-  EXPECT_EQ(run.console_lines_read(), 1);
+  LoopRun loop(c.surface);
+  if (c.NTRIA != kAsLoaded) loop.mesh.NTRIA = c.NTRIA;
+  const std::optional<RunStop> stop = loop.stop();
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(*stop, RunStop::after_wait(std::string(" ") + c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, TriangleLoopUndefinedSurface, testing::ValuesIn(undefined_surfaces()),
@@ -586,18 +602,33 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, TriangleLoopUndefinedSurface, testing::Values
                            return std::string(info.param.name);
                          });
 
-// The same stops in whole runs: status 1 and no output file.
+// The same stops in whole runs: their console lines, the wait, status 1 and
+// no output file.
 struct WholeStopCase {
   const char* name;
-  int ITYP, IKZM;
+  Layout layout;
+  bool short_time;
   std::string body;  // zone line and records
   std::vector<std::string> tail;
 };
 
 void PrintTo(const WholeStopCase& c, std::ostream* os) { *os << c.name; }
 
+// The answer that picks a layout in the dialogue.
+int layout_answer(Layout layout) {
+  switch (layout) {
+    case Layout::structured_grid:
+      return 0;
+    case Layout::quadrilaterals:
+      return 1;
+    case Layout::triangles:
+      return 2;
+  }
+  return -1;
+}
+
 std::vector<WholeStopCase> whole_stop_cases() {
-  std::string thin = zone_line(0, 1, 3);
+  std::string thin = zone_line(Layout::structured_grid, 1, 3);
   for (int J = 0; J < 3; ++J) thin += node_line({0, 0, 1.0f * J, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, true);
   auto three_nodes = [](float T2, float u) {
     return node_line({0, 0, 0, u, 0, 0, 1.0e5f, 300}, false) +
@@ -605,29 +636,33 @@ std::vector<WholeStopCase> whole_stop_cases() {
            node_line({0, 0, 1, u, 0, 0, 1.0e5f, 300}, false);
   };
   auto triangle_file = [&](float T2, float u) {
-    return zone_line(2, 3, 1) + three_nodes(T2, u) + element_line({1, 2, 3});
+    return zone_line(Layout::triangles, 3, 1) + three_nodes(T2, u) + element_line({1, 2, 3});
   };
   return {
-      {"ThinGridHasNoTriangle", 0, 1, thin, {" NI,NJ: " + i12(1) + i12(3), " KEINE DREIECKE", kWait}},
+      {"ThinGridHasNoTriangle",
+       Layout::structured_grid,
+       true,
+       thin,
+       {" NI,NJ: " + i12(1) + i12(3), " KEINE DREIECKE", kWait}},
       {"GridWithoutPoints",
-       0,
-       0,
-       zone_line(0, 0, 5),
+       Layout::structured_grid,
+       false,
+       zone_line(Layout::structured_grid, 0, 5),
        {" NI,NJ: " + i12(0) + i12(5), " KEINE DREIECKE", kWait}},
       {"NegativeQuadrilateralCount",
-       1,
-       0,
-       zone_line(1, 3, -2) + three_nodes(300.0f, 10.0f),
+       Layout::quadrilaterals,
+       false,
+       zone_line(Layout::quadrilaterals, 3, -2) + three_nodes(300.0f, 10.0f),
        {" NKNOT,NQUAD: " + i12(3) + i12(-2), " KEINE DREIECKE", kWait}},
       {"ZeroMeanTemperature",
-       2,
-       0,
+       Layout::triangles,
+       false,
        triangle_file(-600.0f, 10.0f),
        {" NKNOT,NTRIA: " + i12(3) + i12(1),
         " DREIECK N,PM,TM: " + i12(1) + "   100000.0    " + "  0.0000000E+00", kWait}},
       {"NoMassFlow",
-       2,
-       0,
+       Layout::triangles,
+       false,
        triangle_file(300.0f, 0.0f),
        {" NKNOT,NTRIA: " + i12(3) + i12(1), " MASSENSTROM NULL", kWait}},
   };
@@ -638,9 +673,9 @@ class TriangleLoopWholeRun : public testing::TestWithParam<WholeStopCase> {};
 TEST_P(TriangleLoopWholeRun, StopsWithStatusOneBeforeAnyOutputFile) {
   const WholeStopCase& c = GetParam();
   kovral_whole::RunFolder folder;
-  folder.write("stopB.plt", header_text({}, c.IKZM == 1) + c.body);
+  folder.write("stopB.plt", header_text({}, c.short_time) + c.body);
   const kovral_whole::Outcome outcome =
-      folder.run(kovral_whole::bfile_answers(0, "stopB.plt", c.ITYP, c.IKZM));
+      folder.run(kovral_whole::bfile_answers(0, "stopB.plt", layout_answer(c.layout), c.short_time ? 1 : 0));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "");
   const std::vector<std::string> lines = outcome.lines();
