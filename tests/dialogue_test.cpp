@@ -224,42 +224,15 @@ TEST_F(Dialogue, AnswerOutsideItsValuesStopsWithTheQuestionsName) {
   }
 }
 
-// A name whose last full stop is not at a position from 2 to 17 is refused
-// right after it is read, before any further question, and no file is made.
+// A name whose last full stop is not at a position from 2 to 17, or that
+// holds a control byte, is refused right after it is read, before any
+// further question, and no file is made. A NUL would cut every derived name
+// short, so that the outputs could be written over the input file.
 TEST_F(Dialogue, RefusedNameStopsBeforeTheNextQuestion) {
-  const std::string input_file = "TITLE\r\n";
+  const std::string input_file = triangle_bfile();
+  put("in", input_file);
   put("noname", input_file);
-  struct Case {
-    const char* answers;
-    std::string out;
-  };
-  const Case cases[] = {
-      {"0\n0\nnoname\n2\n0\n", kBanner + kCylinder + kAskB},
-      {"0\n0\n.dat\n2\n0\n", kBanner + kCylinder + kAskB},
-      {"0\n0\nabcdefghijklmnopq.r\n2\n0\n", kBanner + kCylinder + kAskB},
-      {"0\n0\nabcdefghijklmnopqrst.dat\n2\n0\n", kBanner + kCylinder + kAskB},
-      {"0\n0\n/\n2\n0\n", kBanner + kCylinder + kAskB},
-      {"0\n0\n,\n2\n0\n", kBanner + kCylinder + kAskB},
-      {"0\n0\n''\n2\n0\n", kBanner + kCylinder + kAskB},
-      {"1\n0\nnoname\n", kBanner + kCylinder + kAskD},
-  };
-  for (const Case& c : cases) {
-    RunResult r = run(c.answers);
-    EXPECT_EQ(r.out, c.out + kRefused) << c.answers;
-    EXPECT_EQ(r.err, "DATEI\r\n") << c.answers;
-    EXPECT_EQ(r.status, 1) << c.answers;
-    EXPECT_EQ(files(), std::vector<std::string>{"noname"}) << c.answers;
-    EXPECT_EQ(get("noname"), input_file) << c.answers;
-  }
-}
-
-// A name that holds a control byte is refused right after it is read: a NUL
-// would cut every derived name short, so that the outputs could be written
-// over the input file.
-TEST_F(Dialogue, NameWithAControlByteIsRefused) {
-  const std::string b_file = triangle_bfile();
-  put("in", b_file);
-  const std::string refused = " Der Dateiname darf keine Steuerzeichen enthalten!\r\n";
+  const std::string control = console({"Der Dateiname darf keine Steuerzeichen enthalten!"});
   struct Case {
     std::string answers;
     std::string out;
@@ -267,24 +240,33 @@ TEST_F(Dialogue, NameWithAControlByteIsRefused) {
   // The answers with their NUL bytes.
   auto bytes = []<std::size_t n>(const char (&text)[n]) { return std::string(text, n - 1); };
   const Case cases[] = {
-      {bytes("0\n0\nin\0xB.plt\n2\n0\n\n"), kBanner + kCylinder + kAskB},
-      {bytes("1\n0\nin\0xD.dat\n\n"), kBanner + kCylinder + kAskD},
-      {"0\n0\nx\033[31mB.plt\n2\n0\n\n", kBanner + kCylinder + kAskB},
-      {"0\n0\ncase\rB.plt\n2\n0\n\n", kBanner + kCylinder + kAskB},
-      {"0\n0\n'case\tB.plt'\n2\n0\n\n", kBanner + kCylinder + kAskB},
-      {"0\n0\ncase\177B.plt\n2\n0\n\n", kBanner + kCylinder + kAskB},
+      {"0\n0\nnoname\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"0\n0\n.dat\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"0\n0\nabcdefghijklmnopq.r\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"0\n0\nabcdefghijklmnopqrst.dat\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"0\n0\n/\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"0\n0\n,\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"0\n0\n''\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"1\n0\nnoname\n", kBanner + kCylinder + kAskD + kRefused},
+      {bytes("0\n0\nin\0xB.plt\n2\n0\n\n"), kBanner + kCylinder + kAskB + control},
+      {bytes("1\n0\nin\0xD.dat\n\n"), kBanner + kCylinder + kAskD + control},
+      {"0\n0\nx\033[31mB.plt\n2\n0\n\n", kBanner + kCylinder + kAskB + control},
+      {"0\n0\ncase\rB.plt\n2\n0\n\n", kBanner + kCylinder + kAskB + control},
+      {"0\n0\n'case\tB.plt'\n2\n0\n\n", kBanner + kCylinder + kAskB + control},
+      {"0\n0\ncase\177B.plt\n2\n0\n\n", kBanner + kCylinder + kAskB + control},
   };
   for (const Case& c : cases) {
     RunResult r = run(c.answers);
-    EXPECT_EQ(r.out, c.out + refused) << c.answers;
+    EXPECT_EQ(r.out, c.out) << c.answers;
     EXPECT_EQ(r.err, "DATEI\r\n") << c.answers;
     EXPECT_EQ(r.status, 1) << c.answers;
-    EXPECT_EQ(files(), std::vector<std::string>{"in"}) << c.answers;
-    EXPECT_EQ(get("in"), b_file) << c.answers;
+    EXPECT_EQ(files(), (std::vector<std::string>{"in", "noname"})) << c.answers;
+    EXPECT_EQ(get("in"), input_file) << c.answers;
+    EXPECT_EQ(get("noname"), input_file) << c.answers;
   }
   // Past the 20 characters that are kept, a control byte is cut off with the
   // rest of the name.
-  put("abcdefghijklmnoB.plt", b_file);
+  put("abcdefghijklmnoB.plt", input_file);
   RunResult kept = run(bytes("0\n0\nabcdefghijklmnoB.plt\0x\n2\n0\n\n"));
   EXPECT_EQ(kept.status, 0) << kept.out << kept.err;
 }

@@ -10,39 +10,10 @@
 namespace kovral {
 namespace {
 
-// What a line of the D file after its shared description (lines 13 to 30)
-// carries. Both the writer and the reader walk the one table below, so the
-// two cannot disagree on a line's place or fields.
-enum class Item { heading, empty, sav, smdot, pressure, velocity, shd, sed, shs, sks, sss };
+using Item = ReportItem;
 
-struct DLine {
-  Item item;
-  const char* text;  // label of a value line, or the text of a heading
-};
-
-const char* const kFirstHeading =
-    "Gewichtete Mittelwerte f" KOVRAL_UE "r die bilanzgerechte Fl" KOVRAL_AE "chenmittelung";
-
-const DLine kSumLines[] = {
-    {Item::sav, "Fl" KOVRAL_AE "che in Komponenten:"},
-    {Item::smdot, "Massenstrom:"},
-    {Item::empty, ""},
-    {Item::heading, "Fl" KOVRAL_AE "chen gewichtete Mittelwerte"},
-    {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
-    {Item::pressure, "Statischer Druck:"},
-    {Item::empty, ""},
-    {Item::heading, "Massenstrom gewichtete Mittelwerte"},
-    {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
-    {Item::velocity, "Geschwindigkeit in Komponenten:"},
-    {Item::shd, "Spezifische Enthalpie:"},
-    {Item::sed, "Spezifische kinetische Energie:"},
-    {Item::empty, ""},
-    {Item::heading, "Massenstrom gewichtete Mittelwerte"},
-    {Item::heading, "ggf. bilanzgerecht   reversibel kurzzeitgemittelt"},
-    {Item::shs, "Spezifische Enthalpie:"},
-    {Item::sks, "Spezifische kinetische Energie:"},
-    {Item::sss, "Spezifische Entropie:"},
-};
+// Lines 13 to 30: the sums and the weighted means.
+std::span<const ReportLine> sum_lines() { return dfile_lines().subspan(12); }
 
 // Area-weighted static pressure: one square root of the quotient of the
 // squared pressure-force sum and the squared area-vector sum.
@@ -54,7 +25,7 @@ float area_weighted_pressure(const SurfaceSums& sums) {
   return std::sqrt(numerator / denominator);
 }
 
-void write_line(OutputFile& file, const DLine& line, const SurfaceSums& s) {
+void write_line(OutputFile& file, const ReportLine& line, const SurfaceSums& s) {
   const float m = s.SMDOT;
   switch (line.item) {
     case Item::heading: report_heading(file, line.text); return;
@@ -68,13 +39,14 @@ void write_line(OutputFile& file, const DLine& line, const SurfaceSums& s) {
     case Item::shs: report_values(file, line.text, {s.SHS / m}); return;
     case Item::sks: report_values(file, line.text, {s.SKS / m}); return;
     case Item::sss: report_values(file, line.text, {s.SSS / m}); return;
+    default: return;  // a line of the description
   }
 }
 
 // Reads the fields of one value line (after its 32-column label) and
 // rebuilds what it carries; each sum is one product with the mass flow read
 // before it.
-void read_line(LineSource& file, const DLine& line, SurfaceSums& s, float& pA) {
+void read_line(LineSource& file, const ReportLine& line, SurfaceSums& s, float& pA) {
   if (line.item == Item::heading || line.item == Item::empty) {
     skip_line(file);
     return;
@@ -99,9 +71,7 @@ void read_line(LineSource& file, const DLine& line, SurfaceSums& s, float& pA) {
     case Item::shs: s.SHS = value() * s.SMDOT; break;
     case Item::sks: s.SKS = value() * s.SMDOT; break;
     case Item::sss: s.SSS = value() * s.SMDOT; break;
-    case Item::heading:
-    case Item::empty:
-      break;  // passed over above
+    default: break;  // passed over above, or a line of the description
   }
 }
 
@@ -109,9 +79,9 @@ void read_line(LineSource& file, const DLine& line, SurfaceSums& s, float& pA) {
 
 void write_dfile(OutputFile& file, const std::string& d_name, const Headings& headings, const GasData& gas,
                  const SurfaceSums& sums) {
-  report_heading(file, kFirstHeading);
+  report_heading(file, dfile_lines()[0].text);
   write_description(file, d_name, headings, gas);
-  for (const DLine& line : kSumLines) write_line(file, line, sums);
+  for (const ReportLine& line : sum_lines()) write_line(file, line, sums);
   file.flush();
 }
 
@@ -120,7 +90,7 @@ DFileContents read_dfile(LineSource& file) {
   skip_line(file);  // the first heading
   read_description(file, d.headings, d.gas);
   float pA = 0.0f;
-  for (const DLine& line : kSumLines) read_line(file, line, d.start.sums, pA);
+  for (const ReportLine& line : sum_lines()) read_line(file, line, d.start.sums, pA);
   check_gas_description(d.gas, false);
   check_sums_defined(d.start.sums);
   d.start.start_density = report_start_density(d.start.sums, pA, d.gas);

@@ -5,29 +5,26 @@
 namespace kovral {
 namespace {
 
-// What a line of the shared part of the reports carries. The writer and the
-// reader both walk the one table below, so they cannot disagree on a line's
-// place or fields.
-enum class Item { heading, empty, file_name, textm1, textm2, rgas, cppol, reference };
+using Item = ReportItem;
 
-struct DescriptionLine {
-  Item item;
-  const char* text;  // label of a value line, or the text of a heading
+// One source line for each paragraph of the report (the lines up to and
+// including its empty line).
+const ReportLine kDFileLines[30] = {
+    {Item::heading, "Gewichtete Mittelwerte f" KOVRAL_UE "r die bilanzgerechte Fl" KOVRAL_AE "chenmittelung"},
+    {Item::file_name, "Datei Name:"}, {Item::textm1, "1. " KOVRAL_UE_CAPITAL "berschrift:"}, {Item::textm2, "2. " KOVRAL_UE_CAPITAL "berschrift:"}, {Item::empty, ""},
+    {Item::heading, "Gas Eigenschaften"}, {Item::rgas, "Spezielle Gaskonstante:"}, {Item::cppol, "cp-Polynom Koeffizienten:"}, {Item::empty, ""},
+    {Item::heading, "Referenzwerte"}, {Item::reference, "p,T,h,s ref:"}, {Item::empty, ""},
+    {Item::sav, "Fl" KOVRAL_AE "che in Komponenten:"}, {Item::smdot, "Massenstrom:"}, {Item::empty, ""},
+    {Item::heading, "Fl" KOVRAL_AE "chen gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
+        {Item::pressure, "Statischer Druck:"}, {Item::empty, ""},
+    {Item::heading, "Massenstrom gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
+        {Item::velocity, "Geschwindigkeit in Komponenten:"}, {Item::shd, "Spezifische Enthalpie:"}, {Item::sed, "Spezifische kinetische Energie:"}, {Item::empty, ""},
+    {Item::heading, "Massenstrom gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht   reversibel kurzzeitgemittelt"},
+        {Item::shs, "Spezifische Enthalpie:"}, {Item::sks, "Spezifische kinetische Energie:"}, {Item::sss, "Spezifische Entropie:"},
 };
 
-const DescriptionLine kDescriptionLines[] = {
-    {Item::file_name, "Datei Name:"},
-    {Item::textm1, "1. " KOVRAL_UE_CAPITAL "berschrift:"},
-    {Item::textm2, "2. " KOVRAL_UE_CAPITAL "berschrift:"},
-    {Item::empty, ""},
-    {Item::heading, "Gas Eigenschaften"},
-    {Item::rgas, "Spezielle Gaskonstante:"},
-    {Item::cppol, "cp-Polynom Koeffizienten:"},
-    {Item::empty, ""},
-    {Item::heading, "Referenzwerte"},
-    {Item::reference, "p,T,h,s ref:"},
-    {Item::empty, ""},
-};
+// Lines 2 to 12 of both reports.
+std::span<const ReportLine> description_lines() { return std::span<const ReportLine>(kDFileLines).subspan(1, 11); }
 
 std::string report_label(std::string_view text) {
   std::string label(text);
@@ -35,7 +32,7 @@ std::string report_label(std::string_view text) {
   return label;
 }
 
-void write_line(OutputFile& file, const DescriptionLine& line, const std::string& file_name,
+void write_line(OutputFile& file, const ReportLine& line, const std::string& file_name,
                 const Headings& headings, const GasData& gas) {
   switch (line.item) {
     case Item::heading: report_heading(file, line.text); return;
@@ -48,10 +45,11 @@ void write_line(OutputFile& file, const DescriptionLine& line, const std::string
       report_values(file, line.text, {gas.CPPOL[0], gas.CPPOL[1], gas.CPPOL[2], gas.CPPOL[3], gas.CPPOL[4]});
       return;
     case Item::reference: report_values(file, line.text, {gas.PSTD, gas.TSTD, gas.HSTD, gas.SSTD}); return;
+    default: return;  // not a line of the description
   }
 }
 
-void read_line(LineSource& file, const DescriptionLine& line, Headings& headings, GasData& gas) {
+void read_line(LineSource& file, const ReportLine& line, Headings& headings, GasData& gas) {
   if (line.item == Item::heading || line.item == Item::empty || line.item == Item::file_name) {
     skip_line(file);
     return;
@@ -71,14 +69,13 @@ void read_line(LineSource& file, const DescriptionLine& line, Headings& headings
       gas.HSTD = record.e15_0_or_non_finite();
       gas.SSTD = record.e15_0_or_non_finite();
       break;
-    case Item::heading:
-    case Item::empty:
-    case Item::file_name:
-      break;  // passed over above
+    default: break;  // passed over above, or not a line of the description
   }
 }
 
 }  // namespace
+
+std::span<const ReportLine> dfile_lines() { return kDFileLines; }
 
 void report_heading(OutputFile& file, std::string_view text) { file.line(FreeLine().text(text).record()); }
 
@@ -98,11 +95,11 @@ void report_values(OutputFile& file, std::string_view label, std::initializer_li
 
 void write_description(OutputFile& file, const std::string& file_name, const Headings& headings,
                        const GasData& gas) {
-  for (const DescriptionLine& line : kDescriptionLines) write_line(file, line, file_name, headings, gas);
+  for (const ReportLine& line : description_lines()) write_line(file, line, file_name, headings, gas);
 }
 
 void read_description(LineSource& file, Headings& headings, GasData& gas) {
-  for (const DescriptionLine& line : kDescriptionLines) read_line(file, line, headings, gas);
+  for (const ReportLine& line : description_lines()) read_line(file, line, headings, gas);
 }
 
 }  // namespace kovral

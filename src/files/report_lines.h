@@ -6,6 +6,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,23 @@ void report_empty(OutputFile& file);
 void report_text(OutputFile& file, std::string_view label, std::string_view text, int width);
 // A label and one to five E15.7 fields.
 void report_values(OutputFile& file, std::string_view label, std::initializer_list<float> values);
+
+// What a report line carries.
+enum class ReportItem {
+  heading, empty, file_name, textm1, textm2, rgas, cppol, reference,          // lines 1 to 12
+  sav, smdot, pressure, velocity, shd, sed, shs, sks, sss,                    // D file lines 13 to 30
+};
+
+struct ReportLine {
+  ReportItem item;
+  const char* text;  // label of a value line, or the text of a heading
+};
+
+// The 30 lines of the D file, which its writer and its reader both walk, so
+// that the two cannot disagree on a line's place or fields. Lines 2 to 12
+// (the report's own name, the headings and the gas description) are lines 2
+// to 12 of the E file as well.
+std::span<const ReportLine> dfile_lines();
 
 // Lines 2 to 12 of a report.
 void write_description(OutputFile& file, const std::string& file_name, const Headings& headings,
