@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "text/float_mode.h"
 #include "text/number_forms.h"
@@ -197,6 +198,35 @@ TEST(RealConversion, RoundsStraightToSinglePrecision) {
   EXPECT_EQ(kovral::convert_free_real("1.0000000596046448").value, std::nextafter(1.0f, 2.0f));
   EXPECT_EQ(kovral::convert_free_real("1.0000001788139343").value, std::nextafter(1.0f, 2.0f));
   EXPECT_EQ(kovral::convert_field_real("16777217.000000001", kovral::NonFinite::refused).value, 16777218.0f);
+}
+
+// Decimals of the forms the node records hold, with up to 16 significant
+// digits and exponents around the range the exact powers of ten cover, and
+// the exact midpoints between two floats: every one converts as the
+// correctly rounding library conversion does.
+TEST(RealConversion, ShortDecimalsAgreeWithTheCorrectlyRoundedConversion) {
+  std::mt19937 random(20261214u);
+  std::vector<std::string> texts = {"16777217", "16777219", "33554434", "3.3554434E7", "-16777217.0",
+                                    "0.5", "1e22", "1E-22", "9.9999999E+22", "1.17549435E-38"};
+  for (int n = 0; n < 300000; ++n) {
+    const int digits = 1 + static_cast<int>(random() % 16);
+    std::string mantissa;
+    for (int d = 0; d < digits; ++d) mantissa.push_back(static_cast<char>('0' + random() % 10));
+    const int point = static_cast<int>(random() % (digits + 1));
+    std::string text = (random() % 2 ? "-" : "") + mantissa.substr(0, point) + "." + mantissa.substr(point);
+    if (random() % 3 != 0) text += (random() % 2 ? "E" : "e") + std::to_string(static_cast<int>(random() % 61) - 30);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    float expected = 0.0f;
+    const auto reference = std::from_chars(text.data(), text.data() + text.size(), expected);
+    if (reference.ec != std::errc()) continue;  // beyond the float range
+    const kovral::RealConversion free = kovral::convert_free_real(text);
+    const kovral::RealConversion field = kovral::convert_field_real(text, kovral::NonFinite::refused);
+    ASSERT_EQ(free.status, NumberStatus::ok) << text;
+    ASSERT_EQ(std::memcmp(&free.value, &expected, sizeof expected), 0) << text;
+    ASSERT_EQ(std::memcmp(&field.value, &expected, sizeof expected), 0) << text;
+  }
 }
 
 TEST(RealConversion, ExponentFormsOfTheTwoGrammars) {

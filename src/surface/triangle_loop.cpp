@@ -1,6 +1,11 @@
 #include "surface/triangle_loop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "gas/gas_properties.h"
 #include "surface/cylindrical.h"
@@ -8,6 +13,7 @@
 #include "surface/short_time.h"
 #include "surface/triangle_mean.h"
 #include "text/failures.h"
+#include "text/float_mode.h"
 #include "text/text_records.h"
 
 namespace kovral {
@@ -59,25 +65,33 @@ void form_mean_state(const GasData& gas, TriangleMean& m) {
   m.m2 = ((m.vm[0] * m.N[0] + m.vm[1] * m.N[1]) + m.vm[2] * m.N[2]) * m.rho;
 }
 
+// What the surface sums take from one triangle besides its results.
+struct Contribution {
+  std::int32_t nA, nB, nC;  // 0-based corner nodes
+  Vec3 N;                   // twice the area vector, m^2
+  float m2;                 // twice the mass flow, kg/s
+  TriangleFluxValues f;
+};
+
 // The triangle's area vector and result velocity in the components of the
 // sums: with cylindrical input those at the angle of the triangle's centroid.
-void sum_components(const MeshStore& mesh, const TriangleMean& m, bool cylindrical, Vec3& N, Vec3& V) {
+void sum_components(const MeshStore& mesh, const Contribution& c, bool cylindrical, Vec3& N, Vec3& V) {
   if (!cylindrical) return;
-  const float yc = ((mesh.XYZ[3 * m.nA + 1] + mesh.XYZ[3 * m.nB + 1]) + mesh.XYZ[3 * m.nC + 1]) / 3.0f;
-  const float zc = ((mesh.XYZ[3 * m.nA + 2] + mesh.XYZ[3 * m.nB + 2]) + mesh.XYZ[3 * m.nC + 2]) / 3.0f;
+  const float yc = ((mesh.XYZ[3 * c.nA + 1] + mesh.XYZ[3 * c.nB + 1]) + mesh.XYZ[3 * c.nC + 1]) / 3.0f;
+  const float zc = ((mesh.XYZ[3 * c.nA + 2] + mesh.XYZ[3 * c.nB + 2]) + mesh.XYZ[3 * c.nC + 2]) / 3.0f;
   const float phic = std::atan2(zc, yc);
-  const float s = std::sin(phic), c = std::cos(phic);
-  N = axial_radial_circumferential(N, s, c);
-  V = axial_radial_circumferential(V, s, c);
+  const float s = std::sin(phic), cs = std::cos(phic);
+  N = axial_radial_circumferential(N, s, cs);
+  V = axial_radial_circumferential(V, s, cs);
 }
 
-void accumulate(const MeshStore& mesh, const TriangleResults& results, const TriangleMean& m,
-                const TriangleFluxValues& f, bool cylindrical, SurfaceSums& sums) {
-  const int t = m.t;
-  const float mt = m.m2 * 0.5f;
-  Vec3 Nc = m.N;
+void accumulate(const MeshStore& mesh, const TriangleResults& results, int t, const Contribution& c,
+                bool cylindrical, SurfaceSums& sums) {
+  const TriangleFluxValues& f = c.f;
+  const float mt = c.m2 * 0.5f;
+  Vec3 Nc = c.N;
   Vec3 Vc = {results.UVWD[3 * t], results.UVWD[3 * t + 1], results.UVWD[3 * t + 2]};
-  sum_components(mesh, m, cylindrical, Nc, Vc);
+  sum_components(mesh, c, cylindrical, Nc, Vc);
   sums.SMDOT += mt;
   for (int i = 0; i < 3; ++i) {
     sums.SAV[i] += 0.5f * Nc[i];
@@ -87,8 +101,85 @@ void accumulate(const MeshStore& mesh, const TriangleResults& results, const Tri
   sums.SHD += f.hD * mt;
   sums.SED += mt * f.eD;
   sums.SHS += f.hS * mt;
-  sums.SKS += (f.KS * 0.5f) * m.m2;
+  sums.SKS += (f.KS * 0.5f) * c.m2;
   sums.SSS += mt * f.sS;
+}
+
+// Triangle t's mean state and result state: its results go into `results`,
+// what the sums take from it is given back; `density` is its node-mean
+// density.
+Contribution form_triangle(const MeshStore& mesh, const GasData& gas, bool short_time, int t,
+                           ShortTimeWork& work, TriangleResults& results, float& density) {
+  TriangleMean m{};
+  m.t = t;
+  m.nA = mesh.ITRI[3 * t] - 1;
+  m.nB = mesh.ITRI[3 * t + 1] - 1;
+  m.nC = mesh.ITRI[3 * t + 2] - 1;
+  form_geometry(mesh, m);
+  form_node_means(mesh, short_time, m);
+  form_mean_state(gas, m);
+  density = m.rho;
+  const TriangleFluxValues f = short_time ? short_time_step(mesh, gas, m, work, results) : node_mean_result(results, m);
+  return {m.nA, m.nB, m.nC, m.N, m.m2, f};
+}
+
+// The short-time averaging of the largest meshes takes most of a run; its
+// triangles are formed on all processors (the sums are still accumulated
+// one triangle after the other, in triangle order). Below this many
+// triangles the threads cost more than they save.
+constexpr int kParallelTriangles = 2048;
+
+int worker_count(int triangles, bool short_time) {
+  if (!short_time || triangles < kParallelTriangles) return 1;
+  const unsigned processors = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(processors, 1u, 8u));
+}
+
+// The first failure of a worker, in triangle order within its range.
+struct WorkerFailure {
+  int t = -1;
+  std::exception_ptr failure;
+};
+
+// Forms the triangles of [first, last) into `contributions`; stops at the
+// first that fails. Runs in the floating-point mode of the calling thread.
+void form_range(ThreadFloatingPointMode mode, const MeshStore& mesh, const GasData& gas, bool short_time, int first,
+                int last, std::vector<Contribution>& contributions, TriangleResults& results, float& first_density,
+                WorkerFailure& failure) {
+  mode.apply();
+  ShortTimeWork work;
+  for (int t = first; t < last; ++t) {
+    try {
+      float density = 0.0f;
+      contributions[static_cast<std::size_t>(t)] = form_triangle(mesh, gas, short_time, t, work, results, density);
+      if (t == 0) first_density = density;
+    } catch (...) {
+      failure = {t, std::current_exception()};
+      return;
+    }
+  }
+}
+
+// The triangles formed on `workers` threads, each a contiguous range; a
+// failure ends the loop as the first failing triangle in triangle order
+// would have ended it on one thread.
+std::vector<Contribution> form_in_parallel(const MeshStore& mesh, const GasData& gas, bool short_time, int workers,
+                                           TriangleResults& results, float& first_density) {
+  const int count = mesh.NTRIA;
+  std::vector<Contribution> contributions(static_cast<std::size_t>(count));
+  std::vector<WorkerFailure> failures(static_cast<std::size_t>(workers));
+  const ThreadFloatingPointMode mode;
+  {
+    std::vector<std::jthread> threads;
+    for (int w = 1; w < workers; ++w)
+      threads.emplace_back(form_range, mode, std::cref(mesh), std::cref(gas), short_time, count * w / workers,
+                           count * (w + 1) / workers, std::ref(contributions), std::ref(results),
+                           std::ref(first_density), std::ref(failures[static_cast<std::size_t>(w)]));
+    form_range(mode, mesh, gas, short_time, 0, count / workers, contributions, results, first_density, failures[0]);
+  }
+  for (const WorkerFailure& failure : failures)
+    if (failure.failure) std::rethrow_exception(failure.failure);
+  return contributions;
 }
 
 }  // namespace
@@ -106,23 +197,23 @@ TriangleFluxValues node_mean_result(TriangleResults& results, const TriangleMean
 
 AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
                                  TriangleResults& results) {
+  // The final averaging starts from the node-mean density of triangle 1,
+  // also where that triangle is mixed out on its own.
   AveragingStart start;
-  ShortTimeWork work;
-  for (int t = 0; t < mesh.NTRIA; ++t) {
-    TriangleMean m{};
-    m.t = t;
-    m.nA = mesh.ITRI[3 * t] - 1;
-    m.nB = mesh.ITRI[3 * t + 1] - 1;
-    m.nC = mesh.ITRI[3 * t + 2] - 1;
-    form_geometry(mesh, m);
-    form_node_means(mesh, options.short_time, m);
-    form_mean_state(gas, m);
-    // The final averaging starts from the node-mean density of triangle 1,
-    // also where that triangle is mixed out on its own.
-    if (t == 0) start.start_density = m.rho;
-    const TriangleFluxValues f =
-        options.short_time ? short_time_step(mesh, gas, m, work, results) : node_mean_result(results, m);
-    accumulate(mesh, results, m, f, options.cylindrical, start.sums);
+  const int workers = worker_count(mesh.NTRIA, options.short_time);
+  if (workers > 1) {
+    const std::vector<Contribution> contributions =
+        form_in_parallel(mesh, gas, options.short_time, workers, results, start.start_density);
+    for (int t = 0; t < mesh.NTRIA; ++t)
+      accumulate(mesh, results, t, contributions[static_cast<std::size_t>(t)], options.cylindrical, start.sums);
+  } else {
+    ShortTimeWork work;
+    for (int t = 0; t < mesh.NTRIA; ++t) {
+      float density = 0.0f;
+      const Contribution c = form_triangle(mesh, gas, options.short_time, t, work, results, density);
+      if (t == 0) start.start_density = density;
+      accumulate(mesh, results, t, c, options.cylindrical, start.sums);
+    }
   }
   if (mesh.NTRIA <= 0) throw RunStop::after_wait(FreeLine().text("KEINE DREIECKE").record());
   check_sums_defined(start.sums);

@@ -25,6 +25,21 @@ inline void set_floating_point_mode() {
 #endif
 }
 
+// The floating-point mode of the thread that makes it, to be given to a
+// worker thread, whose arithmetic must agree bit for bit.
+class ThreadFloatingPointMode {
+ public:
+#ifdef KOVRAL_HAS_MXCSR
+  ThreadFloatingPointMode() : csr_(_mm_getcsr()) {}
+  void apply() const { _mm_setcsr(csr_); }
+
+ private:
+  unsigned csr_;
+#else
+  void apply() const {}
+#endif
+};
+
 // While it lives, subnormal values are operands and results like any other:
 // text is converted to the correctly rounded single-precision value and back
 // whatever mode the arithmetic runs in.

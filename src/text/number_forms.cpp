@@ -12,6 +12,11 @@ namespace {
 
 constexpr int kRealColumns = 15;
 
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+
 std::uint32_t bits_of(float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -82,9 +87,6 @@ void append_e15_7_exact(std::string& out, float value) {
 // boundary except for values within 1e-6 of a tie; for those, and outside
 // the range of exact powers of ten, it gives up (false).
 bool eight_digits(float value, std::uint32_t& digits, int& exponent) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   double x = std::fabs(static_cast<double>(value));
   if (x == 0.0) {
     digits = 0;
@@ -100,9 +102,9 @@ bool eight_digits(float value, std::uint32_t& digits, int& exponent) {
     int shift = 7 - k;
     double scaled;
     if (shift >= 0 && shift <= 22) {
-      scaled = x * kPowers[shift];
+      scaled = x * kExactPowersOfTen[shift];
     } else if (shift < 0 && shift >= -22) {
-      scaled = x / kPowers[-shift];
+      scaled = x / kExactPowersOfTen[-shift];
     } else {
       return false;
     }
@@ -222,11 +224,66 @@ RealConversion to_float(std::string_view text, bool exponent_positive) {
   return {NumberStatus::ok, text.front() == '-' ? -0.0f : 0.0f};
 }
 
+// A fast path for the common real of a node record ("1.2499987E+02"): with
+// at most 15 significant digits and a decimal exponent within 22 of them,
+// the digits and the power of ten are exact in double, so one double
+// multiplication or division rounds correctly, and rounding that double to
+// single precision gives the correctly rounded float unless it lies exactly
+// halfway between two floats. Then, and near zero or beyond the float
+// range, there is no result and the general conversion decides. It reads
+// the node records of the largest B file in about half the time.
+std::optional<float> short_real(std::string_view text) {
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  const bool negative = i < n && text[i] == '-';
+  if (negative) ++i;
+  std::uint64_t mantissa = 0;
+  int digits = 0, exponent = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      point = true;
+      continue;
+    }
+    if (!is_digit(c)) break;
+    if (point) --exponent;
+    if (mantissa == 0 && c == '0') continue;  // a leading zero
+    if (++digits > 15) return std::nullopt;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (i < n) {  // E or e, an optional sign, digits: the scan has checked the form
+    ++i;
+    const bool exponent_negative = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    int written = 0;
+    for (; i < n; ++i) {
+      written = written * 10 + (text[i] - '0');
+      if (written > 100) return std::nullopt;
+    }
+    exponent += exponent_negative ? -written : written;
+  }
+  if (mantissa == 0) return negative ? -0.0f : 0.0f;
+  if (exponent < -22 || exponent > 22) return std::nullopt;
+  double value = static_cast<double>(mantissa);
+  value = exponent < 0 ? value / kExactPowersOfTen[-exponent] : value * kExactPowersOfTen[exponent];
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  constexpr std::uint64_t kBelowFloat = (std::uint64_t{1} << 29) - 1;  // the bits a float has not
+  if ((bits & kBelowFloat) == (std::uint64_t{1} << 28)) return std::nullopt;
+  const float single = static_cast<float>(value);
+  if (near_zero(single) || std::isinf(single)) return std::nullopt;
+  return negative ? -single : single;
+}
+
 RealConversion convert_real(std::string_view text, bool letterless_exponent) {
   const RealScan scan = scan_real(text, letterless_exponent);
   if (!scan.ok) return {NumberStatus::malformed, 0.0f};
-  // The common forms ("-1.25e+02", "300.0") are converted without a copy.
-  if (scan.plain) return to_float(text, scan.exponent_positive);
+  if (scan.plain) {
+    if (const std::optional<float> value = short_real(text)) return {NumberStatus::ok, *value};
+    // The other common forms are converted without a copy.
+    return to_float(text, scan.exponent_positive);
+  }
   return to_float(from_chars_form(text), scan.exponent_positive);
 }
 
