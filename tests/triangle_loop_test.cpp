@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -432,6 +433,74 @@ TEST(TriangleLoop, FullTriangleCapacity) {
   EXPECT_EQ(slice(m.UVW, 0, 60000), uvw);
   EXPECT_EQ(slice(m.TN, 0, 20000), tn);
   EXPECT_NEAR(start.sums.SAV[0], 2.0, 1e-2);
+}
+
+// A plane grid of NI by NJ points with non-uniform flow and turbulence, cut
+// into triangles: enough of them for the short-time averaging to run on
+// several threads.
+Surface turbulent_grid(int NI, int NJ) {
+  Surface s;
+  for (int J = 0; J < NJ; ++J)
+    for (int I = 0; I < NI; ++I) {
+      Node n;
+      n.y = 0.01f * I;
+      n.z = 0.01f * J + 0.001f * std::sin(0.3f * I);
+      n.u = 100.0f + 20.0f * std::sin(0.2f * I) * std::cos(0.15f * J);
+      n.v = 5.0f * std::cos(0.1f * (I + J));
+      n.w = -3.0f + 0.05f * J;
+      n.p = 1.0e5f + 300.0f * std::sin(0.05f * I * J);
+      n.T = 300.0f + 10.0f * std::cos(0.07f * I);
+      n.etat = 1.0e-3f * (1.0f + 0.5f * std::sin(0.1f * J));
+      n.tke = 5.0f + 2.0f * std::cos(0.12f * I);
+      s.nodes.push_back(n);
+    }
+  for (int J = 0; J + 1 < NJ; ++J)
+    for (int I = 0; I + 1 < NI; ++I) {
+      const int a = J * NI + I + 1;
+      s.triangles.push_back({a, a + 1, a + NI + 1});
+      s.triangles.push_back({a + NI + 1, a + NI, a});
+    }
+  return s;
+}
+
+// Formed on several threads, every triangle's results, the sums and the
+// start density keep every bit of the formation on one thread.
+TEST(TriangleLoop, ShortTimeAveragingOnSeveralThreadsKeepsEveryBit) {
+  const Surface grid = turbulent_grid(40, 40);
+  ASSERT_EQ(grid.triangles.size(), 3042u);
+  GasData gas = air_gas();
+  gas.PRTUR = 0.9f;
+  gas.SIGMAK = 1.0f;
+  LoopRun one(grid, gas), several(grid, gas);
+  for (bool cylindrical : {false, true}) {
+    one.start = kovral::run_triangle_loop(one.mesh, one.gas, {cylindrical, true, 1}, one.results);
+    several.start = kovral::run_triangle_loop(several.mesh, several.gas, {cylindrical, true, 3}, several.results);
+    for (float sum : all_sums(one.start.sums)) ASSERT_TRUE(std::isfinite(sum));
+    EXPECT_EQ(all_sums(several.start.sums), all_sums(one.start.sums));
+    EXPECT_EQ(several.start.start_density, one.start.start_density);
+    const auto* a = &one.results;
+    const auto* b = &several.results;
+    for (auto array : {&TriangleResults::PD, &TriangleResults::TD, &TriangleResults::KS, &TriangleResults::PS,
+                       &TriangleResults::TS, &TriangleResults::CHI, &TriangleResults::XI, &TriangleResults::ZETA})
+      ASSERT_EQ(std::memcmp((a->*array).data(), (b->*array).data(), 3042 * sizeof(float)), 0);
+    ASSERT_EQ(std::memcmp(a->UVWD.data(), b->UVWD.data(), 3 * 3042 * sizeof(float)), 0);
+  }
+}
+
+// Two bad triangles in the ranges of two different threads: the stop names
+// the first in triangle order, as one thread would have met it.
+TEST(TriangleLoop, OnSeveralThreadsTheFirstBadTriangleInOrderStops) {
+  Surface grid = turbulent_grid(40, 40);
+  // Nodes of triangle 1501 (in the second of three ranges) and 2601 (third).
+  for (int t : {2600, 1500})
+    for (int corner : grid.triangles[static_cast<std::size_t>(t)]) grid.nodes[static_cast<std::size_t>(corner - 1)].p = -1.0f;
+  LoopRun loop(grid);
+  const std::optional<RunStop> stop =
+      stop_of([&] { kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, loop.results); });
+  ASSERT_TRUE(stop.has_value());
+  ASSERT_EQ(stop->lines.size(), 1u);
+  EXPECT_EQ(stop->lines[0].substr(0, 30), " DREIECK N,PM,TM: " + i12(1501));
+  EXPECT_TRUE(stop->wait);
 }
 
 // ---------------------------------------------------------------------------

@@ -129,10 +129,10 @@ Contribution form_triangle(const MeshStore& mesh, const GasData& gas, bool short
 // triangles the threads cost more than they save.
 constexpr int kParallelTriangles = 2048;
 
-int worker_count(int triangles, bool short_time) {
-  if (!short_time || triangles < kParallelTriangles) return 1;
-  const unsigned processors = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(processors, 1u, 8u));
+int worker_count(int triangles, TriangleLoopOptions options) {
+  if (!options.short_time || triangles < kParallelTriangles) return 1;
+  const int processors = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  return options.threads > 0 ? std::min(options.threads, processors) : processors;
 }
 
 // The first failure of a worker, in triangle order within its range.
@@ -200,7 +200,7 @@ AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, Tria
   // The final averaging starts from the node-mean density of triangle 1,
   // also where that triangle is mixed out on its own.
   AveragingStart start;
-  const int workers = worker_count(mesh.NTRIA, options.short_time);
+  const int workers = worker_count(mesh.NTRIA, options);
   if (workers > 1) {
     const std::vector<Contribution> contributions =
         form_in_parallel(mesh, gas, options.short_time, workers, results, start.start_density);

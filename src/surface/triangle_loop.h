@@ -12,6 +12,7 @@ namespace kovral {
 struct TriangleLoopOptions {
   bool cylindrical;  // vector sums in axial, radial and circumferential components
   bool short_time;   // every triangle mixed out on its own with its turbulent fluxes
+  int threads = 0;   // at most this many threads for the short-time averaging; 0: one per processor
 };
 
 // Forms the per-triangle results and the surface sums, and as the start
