@@ -1,8 +1,11 @@
 #include "files/cfile_writer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "surface/cylindrical.h"
+#include "surface/parallel_ranges.h"
 #include "text/text_records.h"
 
 namespace kovral {
@@ -44,11 +47,11 @@ void write_header(OutputFile& file, const std::string& c_name, const Headings& h
 // One node line: coordinates and the eleven node means; with cylindrical
 // coordinates radius, angle and the velocity in axial, radial and
 // circumferential components at the node's own angle.
-void node_line(const MeshStore& mesh, const NodeAverages& averages, int k, bool cylindrical, std::string& record) {
+void append_node_line(const MeshStore& mesh, const NodeAverages& averages, int k, bool cylindrical,
+                      std::string& record) {
   float mean[kNodeResults];
   averages.means(k, mean);
   const float x = mesh.XYZ[3 * k], y = mesh.XYZ[3 * k + 1], z = mesh.XYZ[3 * k + 2];
-  record.clear();
   put_e15_7(record, x);
   if (cylindrical) {
     const float phi = std::atan2(z, y);
@@ -63,6 +66,7 @@ void node_line(const MeshStore& mesh, const NodeAverages& averages, int k, bool 
     for (int r = rUD; r <= rWD; ++r) put_e15_7(record, mean[r]);
   }
   for (int r = rPD; r < kNodeResults; ++r) put_e15_7(record, mean[r]);
+  record += "\r\n";
 }
 
 // Element lines: each node number right-aligned in six columns, so that a
@@ -72,17 +76,34 @@ void element_line(const MeshStore& mesh, int t, std::string& record) {
   for (int corner = 0; corner < 3; ++corner) append_int(record, mesh.ITRI[3 * t + corner], 6);
 }
 
+// The node lines are formatted on all processors, a round of pieces of this
+// many nodes at a time, and written in node order: fourteen E15.7 fields per
+// node made the writing of the largest plot file the longest step of its run.
+constexpr int kNodesPerPiece = 1024;
+constexpr std::size_t kNodeLineLength = 14 * 15 + 2;  // CR LF included
+
+void write_node_lines(OutputFile& file, const MeshStore& mesh, const NodeAverages& averages, bool cylindrical) {
+  const int workers = worker_count(mesh.NKNOT, 2 * kNodesPerPiece);
+  std::vector<std::string> pieces(static_cast<std::size_t>(workers));
+  for (int round = 0; round < mesh.NKNOT; round += workers * kNodesPerPiece) {
+    const int count = std::min(mesh.NKNOT - round, workers * kNodesPerPiece);
+    run_in_ranges(count, workers, [&](int range, int first, int last) {
+      std::string& piece = pieces[static_cast<std::size_t>(range)];
+      piece.clear();
+      piece.reserve(static_cast<std::size_t>(last - first) * kNodeLineLength);
+      for (int k = round + first; k < round + last; ++k) append_node_line(mesh, averages, k, cylindrical, piece);
+    });
+    for (const std::string& piece : pieces) file.lines(piece);
+  }
+}
+
 }  // namespace
 
 void write_cfile(OutputFile& file, const std::string& c_name, const Headings& headings, const GasData& gas,
                  const MeshStore& mesh, const NodeAverages& averages, bool cylindrical) {
   write_header(file, c_name, headings, gas, mesh);
+  write_node_lines(file, mesh, averages, cylindrical);
   std::string record;
-  record.reserve(16 * 14);
-  for (int k = 0; k < mesh.NKNOT; ++k) {
-    node_line(mesh, averages, k, cylindrical, record);
-    file.line(record);
-  }
   for (int t = 0; t < mesh.NTRIA; ++t) {
     element_line(mesh, t, record);
     file.line(record);

@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <functional>
-#include <thread>
 #include <vector>
 
 #include "gas/gas_properties.h"
 #include "surface/cylindrical.h"
 #include "surface/final_averaging.h"
+#include "surface/parallel_ranges.h"
 #include "surface/short_time.h"
 #include "surface/triangle_mean.h"
 #include "text/failures.h"
-#include "text/float_mode.h"
 #include "text/text_records.h"
 
 namespace kovral {
@@ -125,60 +122,26 @@ Contribution form_triangle(const MeshStore& mesh, const GasData& gas, bool short
 
 // The short-time averaging of the largest meshes takes most of a run; its
 // triangles are formed on all processors (the sums are still accumulated
-// one triangle after the other, in triangle order). Below this many
+// one triangle after the other, in triangle order): on 2 processors the
+// loop of the largest mesh took about half the time. Below this many
 // triangles the threads cost more than they save.
 constexpr int kParallelTriangles = 2048;
 
-int worker_count(int triangles, TriangleLoopOptions options) {
-  if (!options.short_time || triangles < kParallelTriangles) return 1;
-  const int processors = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  return options.threads > 0 ? std::min(options.threads, processors) : processors;
-}
-
-// The first failure of a worker, in triangle order within its range.
-struct WorkerFailure {
-  int t = -1;
-  std::exception_ptr failure;
-};
-
-// Forms the triangles of [first, last) into `contributions`; stops at the
-// first that fails. Runs in the floating-point mode of the calling thread.
-void form_range(ThreadFloatingPointMode mode, const MeshStore& mesh, const GasData& gas, bool short_time, int first,
-                int last, std::vector<Contribution>& contributions, TriangleResults& results, float& first_density,
-                WorkerFailure& failure) {
-  mode.apply();
-  ShortTimeWork work;
-  for (int t = first; t < last; ++t) {
-    try {
+// The triangles formed on `workers` threads, each a contiguous range that
+// stops at its first failing triangle; the failure of the first range that
+// failed is the first failing triangle in triangle order, as one thread
+// would have met it.
+std::vector<Contribution> form_in_parallel(const MeshStore& mesh, const GasData& gas, bool short_time, int workers,
+                                           TriangleResults& results, float& first_density) {
+  std::vector<Contribution> contributions(static_cast<std::size_t>(mesh.NTRIA));
+  run_in_ranges(mesh.NTRIA, workers, [&](int, int first, int last) {
+    ShortTimeWork work;
+    for (int t = first; t < last; ++t) {
       float density = 0.0f;
       contributions[static_cast<std::size_t>(t)] = form_triangle(mesh, gas, short_time, t, work, results, density);
       if (t == 0) first_density = density;
-    } catch (...) {
-      failure = {t, std::current_exception()};
-      return;
     }
-  }
-}
-
-// The triangles formed on `workers` threads, each a contiguous range; a
-// failure ends the loop as the first failing triangle in triangle order
-// would have ended it on one thread.
-std::vector<Contribution> form_in_parallel(const MeshStore& mesh, const GasData& gas, bool short_time, int workers,
-                                           TriangleResults& results, float& first_density) {
-  const int count = mesh.NTRIA;
-  std::vector<Contribution> contributions(static_cast<std::size_t>(count));
-  std::vector<WorkerFailure> failures(static_cast<std::size_t>(workers));
-  const ThreadFloatingPointMode mode;
-  {
-    std::vector<std::jthread> threads;
-    for (int w = 1; w < workers; ++w)
-      threads.emplace_back(form_range, mode, std::cref(mesh), std::cref(gas), short_time, count * w / workers,
-                           count * (w + 1) / workers, std::ref(contributions), std::ref(results),
-                           std::ref(first_density), std::ref(failures[static_cast<std::size_t>(w)]));
-    form_range(mode, mesh, gas, short_time, 0, count / workers, contributions, results, first_density, failures[0]);
-  }
-  for (const WorkerFailure& failure : failures)
-    if (failure.failure) std::rethrow_exception(failure.failure);
+  });
   return contributions;
 }
 
@@ -200,7 +163,7 @@ AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, Tria
   // The final averaging starts from the node-mean density of triangle 1,
   // also where that triangle is mixed out on its own.
   AveragingStart start;
-  const int workers = worker_count(mesh.NTRIA, options);
+  const int workers = options.short_time ? worker_count(mesh.NTRIA, kParallelTriangles, options.threads) : 1;
   if (workers > 1) {
     const std::vector<Contribution> contributions =
         form_in_parallel(mesh, gas, options.short_time, workers, results, start.start_density);

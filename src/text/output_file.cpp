@@ -35,19 +35,34 @@ void OutputFile::open(int unit, const std::string& name, RunFiles& files) {
   buffer_.reserve(kBufferSize + 512);
 }
 
-void OutputFile::flush() {
-  if (fd_ < 0 || buffer_.empty()) return;
-  const char* data = buffer_.data();
-  std::size_t left = buffer_.size();
+void OutputFile::write_out(std::string_view text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
   while (left > 0) {
     const ssize_t written = ::write(fd_, data, left);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      buffer_.clear();
-      throw FatalFailure{Failure::write_output, unit_, name_, ""};
-    }
+    if (written <= 0) throw FatalFailure{Failure::write_output, unit_, name_, ""};
     data += written;
     left -= static_cast<std::size_t>(written);
+  }
+}
+
+void OutputFile::lines(std::string_view text) {
+  if (buffer_.size() + text.size() < kBufferSize) {
+    buffer_.append(text);
+    return;
+  }
+  flush();
+  if (fd_ >= 0) write_out(text);
+}
+
+void OutputFile::flush() {
+  if (fd_ < 0 || buffer_.empty()) return;
+  try {
+    write_out(buffer_);
+  } catch (const FatalFailure&) {
+    buffer_.clear();  // what could not be written is not tried again
+    throw;
   }
   buffer_.clear();
 }

@@ -26,12 +26,17 @@ class OutputFile {
     buffer_.append("\r\n");
     if (buffer_.size() >= kBufferSize) flush();
   }
+  // Whole lines, each already ended with CR LF; a text as long as the
+  // buffer goes out at once, without a copy.
+  void lines(std::string_view text);
   // Writes what is collected; failure 38 when it cannot be written.
   void flush();
   // Flushes and closes; at the end of a run.
   void close();
 
  private:
+  void write_out(std::string_view text);
+
   // Lines go out in pieces of this size: the memory of a file stays small
   // whatever its length, and no large buffer is copied as it grows (the
   // plot file of the largest mesh took a fifth of the run that way).
