@@ -50,7 +50,7 @@ struct LoopRun {
     load_mesh(mesh, surface.nodes, surface.triangles);
   }
   const SurfaceSums& run(bool cylindrical = false, bool short_time = false) {
-    start = kovral::run_triangle_loop(mesh, gas, {cylindrical, short_time}, results);
+    start = kovral::run_triangle_loop(mesh, gas, {cylindrical, short_time}, &results);
     return start.sums;
   }
   std::optional<RunStop> stop(bool short_time = false) {
@@ -422,7 +422,7 @@ TEST(TriangleLoop, FullTriangleCapacity) {
   const std::vector<float> xyz = slice(m.XYZ, 0, 60000), uvw = slice(m.UVW, 0, 60000),
                            tn = slice(m.TN, 0, 20000);
   TriangleResults results;
-  const AveragingStart start = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, results);
+  const AveragingStart start = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, &results);
   EXPECT_GT(start.start_density, 1.0f);
   for (int t = 0; t < 40000; ++t) {
     ASSERT_EQ(results.PD[t], 1.0e5f) << t;
@@ -473,8 +473,8 @@ TEST(TriangleLoop, ShortTimeAveragingOnSeveralThreadsKeepsEveryBit) {
   gas.SIGMAK = 1.0f;
   LoopRun one(grid, gas), several(grid, gas);
   for (bool cylindrical : {false, true}) {
-    one.start = kovral::run_triangle_loop(one.mesh, one.gas, {cylindrical, true, 1}, one.results);
-    several.start = kovral::run_triangle_loop(several.mesh, several.gas, {cylindrical, true, 3}, several.results);
+    one.start = kovral::run_triangle_loop(one.mesh, one.gas, {cylindrical, true, 1}, &one.results);
+    several.start = kovral::run_triangle_loop(several.mesh, several.gas, {cylindrical, true, 3}, &several.results);
     for (float sum : all_sums(one.start.sums)) ASSERT_TRUE(std::isfinite(sum));
     EXPECT_EQ(all_sums(several.start.sums), all_sums(one.start.sums));
     EXPECT_EQ(several.start.start_density, one.start.start_density);
@@ -496,7 +496,7 @@ TEST(TriangleLoop, OnSeveralThreadsTheFirstBadTriangleInOrderStops) {
     for (int corner : grid.triangles[static_cast<std::size_t>(t)]) grid.nodes[static_cast<std::size_t>(corner - 1)].p = -1.0f;
   LoopRun loop(grid);
   const std::optional<RunStop> stop =
-      stop_of([&] { kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, loop.results); });
+      stop_of([&] { kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results); });
   ASSERT_TRUE(stop.has_value());
   ASSERT_EQ(stop->lines.size(), 1u);
   EXPECT_EQ(stop->lines[0].substr(0, 30), " DREIECK N,PM,TM: " + i12(1501));

@@ -66,7 +66,8 @@ void run_phases(RunState& state, Console& console) {
     read_report(state);
   } else {
     read_surface(state, console);
-    state.start = run_triangle_loop(state.mesh, state.gas, {a.cylindrical, a.short_time}, state.results);
+    state.start = run_triangle_loop(state.mesh, state.gas, {a.cylindrical, a.short_time},
+                                    a.short_time ? &state.results : nullptr);
     if (a.short_time) write_plot_file(state);
     state.d_file.open(kDFileUnit, trimmed_name(state.names.d), state.files);
     write_dfile(state.d_file, state.names.d, state.headings, state.gas, state.start.sums);

@@ -76,21 +76,22 @@ void element_line(const MeshStore& mesh, int t, std::string& record) {
   for (int corner = 0; corner < 3; ++corner) append_int(record, mesh.ITRI[3 * t + corner], 6);
 }
 
-// The node lines are formatted on all processors, a round of pieces of this
-// many nodes at a time, and written in node order: fourteen E15.7 fields per
-// node made the writing of the largest plot file the longest step of its run.
+// The node lines are formatted on several threads, a round of pieces of
+// kNodesPerPiece nodes at a time, and written in node order: fourteen E15.7
+// fields per node made the writing of the largest plot file the longest step
+// of its run. Small pieces keep the memory they fill small.
 constexpr int kNodesPerPiece = 1024;
 constexpr std::size_t kNodeLineLength = 14 * 15 + 2;  // CR LF included
 
 void write_node_lines(OutputFile& file, const MeshStore& mesh, const NodeAverages& averages, bool cylindrical) {
-  const int workers = worker_count(mesh.NKNOT, 2 * kNodesPerPiece);
-  std::vector<std::string> pieces(static_cast<std::size_t>(workers));
-  for (int round = 0; round < mesh.NKNOT; round += workers * kNodesPerPiece) {
-    const int count = std::min(mesh.NKNOT - round, workers * kNodesPerPiece);
-    run_in_ranges(count, workers, [&](int range, int first, int last) {
+  WorkerPool pool(worker_count(mesh.NKNOT, 8 * kNodesPerPiece));
+  const int per_round = pool.workers() * kNodesPerPiece;
+  std::vector<std::string> pieces(static_cast<std::size_t>(pool.workers()));
+  for (std::string& piece : pieces) piece.reserve(kNodesPerPiece * kNodeLineLength);
+  for (int round = 0; round < mesh.NKNOT; round += per_round) {
+    pool.run(std::min(mesh.NKNOT - round, per_round), [&](int range, int first, int last) {
       std::string& piece = pieces[static_cast<std::size_t>(range)];
       piece.clear();
-      piece.reserve(static_cast<std::size_t>(last - first) * kNodeLineLength);
       for (int k = round + first; k < round + last; ++k) append_node_line(mesh, averages, k, cylindrical, piece);
     });
     for (const std::string& piece : pieces) file.lines(piece);

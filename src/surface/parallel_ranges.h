@@ -3,19 +3,57 @@
 // each triangle, the lines of the plot file).
 #pragma once
 
+#include <condition_variable>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "text/float_mode.h"
 
 namespace kovral {
 
-// The threads worth using for `count` parts of work: one per processor (at
-// most `limit` when it is above zero), and one alone below `threshold` parts.
+// The threads worth using for `count` parts of work: one per processor, at
+// most four (more gained nothing: they wait for each other on memory they
+// touch for the first time) and at most `limit` when it is above zero; one
+// alone below `threshold` parts.
 int worker_count(int count, int threshold, int limit = 0);
 
-// Runs body(range, first, last) over [0, count) cut into `workers`
-// contiguous ranges in order, the calling thread taking range 0, each thread
-// in the calling thread's floating-point mode. When bodies throw, the
-// exception of the first range in order that threw is thrown on once all
-// have ended.
-void run_in_ranges(int count, int workers, const std::function<void(int range, int first, int last)>& body);
+// Threads that run jobs cut into contiguous ranges, started once and reused
+// for every job (a thread costs more to start than a small job takes).
+class WorkerPool {
+ public:
+  // `workers` threads in all, the calling thread among them, each in the
+  // calling thread's floating-point mode.
+  explicit WorkerPool(int workers);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  int workers() const { return workers_; }
+
+  // Runs body(range, first, last) over [0, count) cut into one contiguous
+  // range per worker, in order, the calling thread taking range 0. When
+  // bodies throw, the exception of the first range in order that threw is
+  // thrown on once all have ended.
+  void run(int count, const std::function<void(int range, int first, int last)>& body);
+
+ private:
+  void serve(int range);
+  void run_range(int range);
+
+  const int workers_;
+  const ThreadFloatingPointMode mode_;
+  std::mutex mutex_;
+  std::condition_variable job_posted_, job_done_;
+  const std::function<void(int, int, int)>* body_ = nullptr;
+  int count_ = 0;
+  long generation_ = 0;
+  int unfinished_ = 0;
+  bool closing_ = false;
+  std::vector<std::exception_ptr> failures_;
+  std::vector<std::thread> threads_;
+};
 
 }  // namespace kovral

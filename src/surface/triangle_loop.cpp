@@ -62,11 +62,13 @@ void form_mean_state(const GasData& gas, TriangleMean& m) {
   m.m2 = ((m.vm[0] * m.N[0] + m.vm[1] * m.N[1]) + m.vm[2] * m.N[2]) * m.rho;
 }
 
-// What the surface sums take from one triangle besides its results.
+// What the surface sums take from one triangle.
 struct Contribution {
   std::int32_t nA, nB, nC;  // 0-based corner nodes
   Vec3 N;                   // twice the area vector, m^2
   float m2;                 // twice the mass flow, kg/s
+  Vec3 vD;                  // result velocity, m/s
+  float pD;                 // result static pressure, Pa
   TriangleFluxValues f;
 };
 
@@ -82,17 +84,16 @@ void sum_components(const MeshStore& mesh, const Contribution& c, bool cylindric
   V = axial_radial_circumferential(V, s, cs);
 }
 
-void accumulate(const MeshStore& mesh, const TriangleResults& results, int t, const Contribution& c,
-                bool cylindrical, SurfaceSums& sums) {
+void accumulate(const MeshStore& mesh, const Contribution& c, bool cylindrical, SurfaceSums& sums) {
   const TriangleFluxValues& f = c.f;
   const float mt = c.m2 * 0.5f;
   Vec3 Nc = c.N;
-  Vec3 Vc = {results.UVWD[3 * t], results.UVWD[3 * t + 1], results.UVWD[3 * t + 2]};
+  Vec3 Vc = c.vD;
   sum_components(mesh, c, cylindrical, Nc, Vc);
   sums.SMDOT += mt;
   for (int i = 0; i < 3; ++i) {
     sums.SAV[i] += 0.5f * Nc[i];
-    sums.SPF[i] += Nc[i] * (results.PD[t] * 0.5f);
+    sums.SPF[i] += Nc[i] * (c.pD * 0.5f);
     sums.SMV[i] += Vc[i] * mt;
   }
   sums.SHD += f.hD * mt;
@@ -102,11 +103,11 @@ void accumulate(const MeshStore& mesh, const TriangleResults& results, int t, co
   sums.SSS += mt * f.sS;
 }
 
-// Triangle t's mean state and result state: its results go into `results`,
-// what the sums take from it is given back; `density` is its node-mean
-// density.
+// Triangle t's mean state and result state: its results go into `results`
+// where there are any, what the sums take from it is given back; `density`
+// is its node-mean density.
 Contribution form_triangle(const MeshStore& mesh, const GasData& gas, bool short_time, int t,
-                           ShortTimeWork& work, TriangleResults& results, float& density) {
+                           ShortTimeWork& work, TriangleResults* results, float& density) {
   TriangleMean m{};
   m.t = t;
   m.nA = mesh.ITRI[3 * t] - 1;
@@ -116,33 +117,45 @@ Contribution form_triangle(const MeshStore& mesh, const GasData& gas, bool short
   form_node_means(mesh, short_time, m);
   form_mean_state(gas, m);
   density = m.rho;
-  const TriangleFluxValues f = short_time ? short_time_step(mesh, gas, m, work, results) : node_mean_result(results, m);
-  return {m.nA, m.nB, m.nC, m.N, m.m2, f};
+  if (!short_time) {
+    if (results != nullptr) node_mean_result(*results, m);
+    return {m.nA, m.nB, m.nC, m.N, m.m2, m.vm, m.pm, {m.h, m.e, m.h, m.e, m.s}};
+  }
+  const TriangleFluxValues f = short_time_step(mesh, gas, m, work, *results);
+  const Vec3 vD = {results->UVWD[3 * t], results->UVWD[3 * t + 1], results->UVWD[3 * t + 2]};
+  return {m.nA, m.nB, m.nC, m.N, m.m2, vD, results->PD[t], f};
 }
 
 // The short-time averaging of the largest meshes takes most of a run; its
-// triangles are formed on all processors (the sums are still accumulated
-// one triangle after the other, in triangle order): on 2 processors the
-// loop of the largest mesh took about half the time. Below this many
-// triangles the threads cost more than they save.
+// triangles are formed on several threads, a block at a time, and the sums
+// are still accumulated one triangle after the other, in triangle order: on
+// 2 processors the loop of the largest mesh took about half the time. Below
+// kParallelTriangles triangles the threads cost more than they save; a
+// block of kBlock triangles keeps the memory the threads fill small.
 constexpr int kParallelTriangles = 2048;
+constexpr int kBlock = 8192;
 
-// The triangles formed on `workers` threads, each a contiguous range that
-// stops at its first failing triangle; the failure of the first range that
-// failed is the first failing triangle in triangle order, as one thread
-// would have met it.
-std::vector<Contribution> form_in_parallel(const MeshStore& mesh, const GasData& gas, bool short_time, int workers,
-                                           TriangleResults& results, float& first_density) {
-  std::vector<Contribution> contributions(static_cast<std::size_t>(mesh.NTRIA));
-  run_in_ranges(mesh.NTRIA, workers, [&](int, int first, int last) {
-    ShortTimeWork work;
-    for (int t = first; t < last; ++t) {
-      float density = 0.0f;
-      contributions[static_cast<std::size_t>(t)] = form_triangle(mesh, gas, short_time, t, work, results, density);
-      if (t == 0) first_density = density;
-    }
-  });
-  return contributions;
+// One block after the other: its triangles formed by the pool (each range
+// stops at its first failing triangle, and the pool throws on the failure of
+// the first range that failed: the first failing triangle in triangle order,
+// as one thread would have met it), then accumulated in order.
+void form_in_blocks(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options, int workers,
+                    TriangleResults* results, AveragingStart& start) {
+  WorkerPool pool(workers);
+  std::vector<Contribution> block(static_cast<std::size_t>(std::min(kBlock, mesh.NTRIA)));
+  for (int block_first = 0; block_first < mesh.NTRIA; block_first += kBlock) {
+    const int count = std::min(kBlock, mesh.NTRIA - block_first);
+    pool.run(count, [&](int, int first, int last) {
+      ShortTimeWork work;
+      for (int i = first; i < last; ++i) {
+        const int t = block_first + i;
+        float density = 0.0f;
+        block[static_cast<std::size_t>(i)] = form_triangle(mesh, gas, options.short_time, t, work, results, density);
+        if (t == 0) start.start_density = density;
+      }
+    });
+    for (int i = 0; i < count; ++i) accumulate(mesh, block[static_cast<std::size_t>(i)], options.cylindrical, start.sums);
+  }
 }
 
 }  // namespace
@@ -159,23 +172,20 @@ TriangleFluxValues node_mean_result(TriangleResults& results, const TriangleMean
 }
 
 AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
-                                 TriangleResults& results) {
+                                 TriangleResults* results) {
   // The final averaging starts from the node-mean density of triangle 1,
   // also where that triangle is mixed out on its own.
   AveragingStart start;
   const int workers = options.short_time ? worker_count(mesh.NTRIA, kParallelTriangles, options.threads) : 1;
   if (workers > 1) {
-    const std::vector<Contribution> contributions =
-        form_in_parallel(mesh, gas, options.short_time, workers, results, start.start_density);
-    for (int t = 0; t < mesh.NTRIA; ++t)
-      accumulate(mesh, results, t, contributions[static_cast<std::size_t>(t)], options.cylindrical, start.sums);
+    form_in_blocks(mesh, gas, options, workers, results, start);
   } else {
     ShortTimeWork work;
     for (int t = 0; t < mesh.NTRIA; ++t) {
       float density = 0.0f;
       const Contribution c = form_triangle(mesh, gas, options.short_time, t, work, results, density);
       if (t == 0) start.start_density = density;
-      accumulate(mesh, results, t, c, options.cylindrical, start.sums);
+      accumulate(mesh, c, options.cylindrical, start.sums);
     }
   }
   if (mesh.NTRIA <= 0) throw RunStop::after_wait(FreeLine().text("KEINE DREIECKE").record());
