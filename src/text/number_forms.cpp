@@ -224,42 +224,48 @@ RealConversion to_float(std::string_view text, bool exponent_positive) {
   return {NumberStatus::ok, text.front() == '-' ? -0.0f : 0.0f};
 }
 
-// A fast path for the common real of a node record ("1.2499987E+02"): with
-// at most 15 significant digits and a decimal exponent within 22 of them,
-// the digits and the power of ten are exact in double, so one double
-// multiplication or division rounds correctly, and rounding that double to
-// single precision gives the correctly rounded float unless it lies exactly
-// halfway between two floats. Then, and near zero or beyond the float
-// range, there is no result and the general conversion decides. It reads
-// the node records of the largest B file in about half the time.
+// A fast path for the common real of a node record ("1.2499987E+02": an
+// optional minus sign, digits with at most one point, an optional exponent
+// with E or e). With at most 15 significant digits and a decimal exponent
+// within 22 of them, the digits and the power of ten are exact in double, so
+// one double multiplication or division rounds correctly, and rounding that
+// double to single precision gives the correctly rounded float unless it
+// lies exactly halfway between two floats. Then, in any other form, near
+// zero or beyond the float range, there is no result and the general
+// conversion decides. It reads the node records of the largest B file in
+// about half the time.
 std::optional<float> short_real(std::string_view text) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   const bool negative = i < n && text[i] == '-';
   if (negative) ++i;
   std::uint64_t mantissa = 0;
-  int digits = 0, exponent = 0;
+  int significant = 0, written_digits = 0, exponent = 0;
   bool point = false;
   for (; i < n; ++i) {
     const char c = text[i];
-    if (c == '.') {
+    if (c == '.' && !point) {
       point = true;
       continue;
     }
     if (!is_digit(c)) break;
+    ++written_digits;
     if (point) --exponent;
     if (mantissa == 0 && c == '0') continue;  // a leading zero
-    if (++digits > 15) return std::nullopt;
+    if (++significant > 15) return std::nullopt;
     mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  if (i < n) {  // E or e, an optional sign, digits: the scan has checked the form
+  if (written_digits == 0) return std::nullopt;
+  if (i < n) {
+    if (text[i] != 'E' && text[i] != 'e') return std::nullopt;
     ++i;
-    const bool exponent_negative = text[i] == '-';
-    if (text[i] == '+' || text[i] == '-') ++i;
+    const bool exponent_negative = i < n && text[i] == '-';
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i == n) return std::nullopt;
     int written = 0;
     for (; i < n; ++i) {
+      if (!is_digit(text[i]) || written > 100) return std::nullopt;
       written = written * 10 + (text[i] - '0');
-      if (written > 100) return std::nullopt;
     }
     exponent += exponent_negative ? -written : written;
   }
@@ -277,13 +283,12 @@ std::optional<float> short_real(std::string_view text) {
 }
 
 RealConversion convert_real(std::string_view text, bool letterless_exponent) {
+  // The fast path checks the common form itself; anything else is scanned.
+  if (const std::optional<float> value = short_real(text)) return {NumberStatus::ok, *value};
   const RealScan scan = scan_real(text, letterless_exponent);
   if (!scan.ok) return {NumberStatus::malformed, 0.0f};
-  if (scan.plain) {
-    if (const std::optional<float> value = short_real(text)) return {NumberStatus::ok, *value};
-    // The other common forms are converted without a copy.
-    return to_float(text, scan.exponent_positive);
-  }
+  // The other forms std::from_chars takes are converted without a copy.
+  if (scan.plain) return to_float(text, scan.exponent_positive);
   return to_float(from_chars_form(text), scan.exponent_positive);
 }
 

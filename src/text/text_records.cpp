@@ -1,6 +1,7 @@
 #include "text/text_records.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kovral {
 
@@ -92,8 +93,19 @@ float RecordCursor::real_field(NonFinite non_finite) {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
+// The character classes of a free-format read, as one table: reading a
+// value tests every character of a large B file against them.
+enum CharClass : unsigned char { kOther = 0, kBlank = 1, kSeparator = 2 };
+
+constexpr std::array<unsigned char, 256> kCharClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  classes[' '] = classes['\t'] = kBlank | kSeparator;
+  classes[','] = classes['/'] = kSeparator;
+  return classes;
+}();
+
+bool is_blank(char c) { return (kCharClasses[static_cast<unsigned char>(c)] & kBlank) != 0; }
+bool ends_value(char c) { return (kCharClasses[static_cast<unsigned char>(c)] & kSeparator) != 0; }
 
 // The free-format read of one record list: a cursor over the current line
 // that fetches further lines when it runs out of values.
