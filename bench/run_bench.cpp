@@ -1,12 +1,18 @@
 // Timing of the largest runs the limits allow: a 200 by 100 structured grid,
 // and 20000 nodes with 40000 triangles, each without and with the short-time
 // averaging. Reports the time of reading, the triangle loop, the final
-// averaging with writing, and the whole run as a user starts it.
+// averaging with writing (in-process), and the whole run as a user starts
+// it against its floor: reading the B file and, with the short-time
+// averaging, writing a copy of the plot file (cat and cp), both started
+// through the shell, in turns, with the median of the pairs' ratios.
 //
 //   kovral_bench [repetitions]
 //
 // The inputs are made with make_bfile, which is looked for next to this
 // program.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,15 +62,11 @@ double milliseconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best of `repetitions` timings of one action.
-double best_of(int repetitions, const std::function<void()>& action) {
-  double best = 1e300;
-  for (int r = 0; r < repetitions; ++r) {
-    auto start = std::chrono::steady_clock::now();
-    action();
-    best = std::min(best, milliseconds_since(start));
-  }
-  return best;
+void write_text(const char* name, const std::string& text) {
+  std::FILE* file = std::fopen(name, "wb");
+  if (file == nullptr) return;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
 }
 
 struct PhaseTimes {
@@ -110,18 +112,67 @@ PhaseTimes time_phases(const Case& c) {
   return t;
 }
 
-double time_whole_run(const Case& c, const fs::path& program) {
-  std::string answers = "0\\n0\\nbenchB.plt\\n" + std::to_string(c.ITYP) + "\\n" + std::to_string(c.IKZM) + "\\n\\n";
-  std::string command = "printf '" + answers + "' | '" + program.string() + "' >/dev/null";
-  return best_of(1, [&] {
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the run failed: %s\n", command.c_str());
-  });
+// Starts a program with the given standard input and output (by name) and
+// waits for it; false when it could not be started or did not end with 0.
+bool run_process(const std::vector<std::string>& argv, const char* in, const char* out) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, in, O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, out, O_WRONLY | O_TRUNC, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  int status = 0;
+  return started == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double milliseconds_of(const std::function<void()>& action) {
+  auto start = std::chrono::steady_clock::now();
+  action();
+  return milliseconds_since(start);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The whole run as a user starts it, and its floor: reading the B file
+// (and, with the plot file, writing a file of its size), in turns, so that
+// each ratio compares two runs made at the same moment.
+struct WholeRun {
+  double whole, floor, ratio;  // medians
+};
+
+WholeRun time_whole_run(const Case& c, const fs::path& program, int pairs) {
+  write_text("answers.txt", "0\n0\nbenchB.plt\n" + std::to_string(c.ITYP) + "\n" +
+                                        std::to_string(c.IKZM) + "\n\n");
+  // Both as a user starts them: through the shell.
+  const std::string run_command = "exec '" + program.string() + "' <answers.txt";
+  const std::string floor_command =
+      c.short_time ? "cat benchB.plt >/dev/null; cp benchC.plt copy.plt" : "cat benchB.plt >/dev/null";
+  auto whole = [&] {
+    if (!run_process({"/bin/sh", "-c", run_command}, "/dev/null", "/dev/null")) std::fprintf(stderr, "the run failed\n");
+  };
+  auto floor = [&] { run_process({"/bin/sh", "-c", floor_command}, "/dev/null", "/dev/null"); };
+  whole();  // the plot file the floor copies, and a warm start for both
+  std::vector<double> wholes, floors, ratios;
+  for (int r = 0; r < pairs; ++r) {
+    wholes.push_back(milliseconds_of(whole));
+    floors.push_back(milliseconds_of(floor));
+    ratios.push_back(wholes.back() / floors.back());
+  }
+  return {median(wholes), median(floors), median(ratios)};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int pairs = 4 * repetitions + 1;
   const fs::path here = fs::canonical("/proc/self/exe").parent_path();
   const fs::path generator = here / "make_bfile";
   const fs::path program = here / "kovral";
@@ -130,7 +181,10 @@ int main(int argc, char** argv) {
   fs::current_path(work);
   set_floating_point_mode();
 
-  std::printf("%-32s %10s %10s %14s %10s   (ms, best of %d)\n", "case", "read", "loop", "avg+write", "whole", repetitions);
+  std::printf("%-30s %8s %8s %10s | %8s %8s %7s\n", "case", "read", "loop", "avg+write", "whole", "floor",
+              "ratio");
+  std::printf("%-30s %28s | %25s\n", "", "(ms, in-process, best of", "(ms, whole processes,");
+  std::printf("%-30s %28d | %18d pairs)\n", "", repetitions, pairs);
   for (const Case& c : kCases) {
     std::string make = "'" + generator.string() + "' " + c.generator_args + " --out benchB.plt";
     if (std::system(make.c_str()) != 0) {
@@ -144,9 +198,9 @@ int main(int argc, char** argv) {
       best.loop = std::min(best.loop, t.loop);
       best.averaging_and_writing = std::min(best.averaging_and_writing, t.averaging_and_writing);
     }
-    double whole = 1e300;
-    for (int r = 0; r < repetitions; ++r) whole = std::min(whole, time_whole_run(c, program));
-    std::printf("%-32s %10.2f %10.2f %14.2f %10.2f\n", c.label, best.read, best.loop, best.averaging_and_writing, whole);
+    const WholeRun run = time_whole_run(c, program, pairs);
+    std::printf("%-30s %8.2f %8.2f %10.2f | %8.2f %8.2f %7.2f\n", c.label, best.read, best.loop,
+                best.averaging_and_writing, run.whole, run.floor, run.ratio);
   }
   fs::current_path(here);
   fs::remove_all(work);
