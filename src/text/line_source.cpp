@@ -58,7 +58,11 @@ FileLines::FileLines(int unit, const std::string& name) : LineSource(unit, name)
   if (fd_ < 0 || ::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) fail(Failure::file_not_found, "");
   identity_ = {status.st_dev, status.st_ino};
   has_identity_ = true;
-  buffer_ = std::make_unique<char[]>(kReadBufferSize);
+  // A small file needs no more buffer than its size (the end is seen by a
+  // read that returns nothing).
+  const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+  buffer_size_ = std::clamp<std::size_t>(size + 1, 4096, kReadBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size_);
 }
 
 FileLines::FileLines(int unit, std::string name, std::string content)
@@ -72,7 +76,7 @@ FileLines::~FileLines() {
 bool FileLines::refill() {
   if (at_end_) return false;
   for (;;) {
-    ssize_t got = ::read(fd_, buffer_.get(), kReadBufferSize);
+    ssize_t got = ::read(fd_, buffer_.get(), buffer_size_);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       at_end_ = true;

@@ -77,6 +77,7 @@ class FileLines : public LineSource {
   bool read_error_ = false;
   std::string memory_;              // the whole text of an in-memory source
   std::unique_ptr<char[]> buffer_;  // the fixed read buffer of a file
+  std::size_t buffer_size_ = 0;
   std::size_t begin_ = 0, end_ = 0;
   bool at_end_ = false;
   std::string joined_;  // a line that spans two fills of the buffer

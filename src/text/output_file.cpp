@@ -32,7 +32,6 @@ void OutputFile::open(int unit, const std::string& name, RunFiles& files) {
     throw FatalFailure{Failure::open_output, unit, name, refusal};
   }
   fd_ = fd;
-  buffer_.reserve(kBufferSize + 512);
 }
 
 void OutputFile::write_out(std::string_view text) {
