@@ -166,6 +166,7 @@ BFileHeader read_bfile(LineSource& file, BFileOptions options, MeshStore& mesh, 
   show(FreeLine().text("TEXTM2: ").text(header.headings.TEXTM2).record());
   check_gas_description(header.gas, options.short_time);
   read_zone_line(file, options.layout, mesh, show);
+  prepare_store(mesh, options.layout, options.short_time);
   read_records(file, options, mesh);
   return header;
 }

@@ -3,11 +3,33 @@
 // until it is used.
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <type_traits>
 
 namespace kovral {
+
+// Has the system provide the pages of [data, data + bytes) at once, ready to
+// be written: a page met for the first time costs about twice as much one by
+// one. For the node store, triangle results and node averages of the largest
+// run that saved 3 to 7 % of the whole run (measured in pairs). A range of
+// less than 64 KiB, or a system without the call, is left alone.
+inline void prefault(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (bytes < (std::size_t{1} << 16)) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t into_page = reinterpret_cast<std::uintptr_t>(data) & (page - 1);
+  madvise(static_cast<char*>(data) - into_page, bytes + into_page, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
 
 template <class T>
 class FixedArray {
@@ -32,6 +54,8 @@ class FixedArray {
   T* data() { return data_; }
   const T* data() const { return data_; }
   std::size_t size() const { return size_; }
+  // The first `count` elements are about to be written.
+  void prepare(std::size_t count) { prefault(data_, std::min(count, size_) * sizeof(T)); }
 
  private:
   void check([[maybe_unused]] std::size_t i) const {

@@ -1,5 +1,7 @@
 #include "surface/mesh.h"
 
+#include <algorithm>
+
 #include "surface/cylindrical.h"
 
 namespace kovral {
@@ -81,6 +83,38 @@ void build_grid(MeshStore& mesh, bool cylindrical) {
 }
 
 }  // namespace
+
+void prepare_store(MeshStore& mesh, Layout layout, bool turbulence) {
+  const auto count = [](std::int32_t n) { return static_cast<std::size_t>(std::max(n, 0)); };
+  std::size_t nodes = count(mesh.NKNOT);
+  if (layout == Layout::structured_grid) {
+    // Ten planes of IX by JX values, the first NJ rows of each in use.
+    for (int value = 0; value < (turbulence ? 10 : 8); ++value)
+      prefault(&mesh.grid(value, 1, 1), count(mesh.NJ) * IX * sizeof(float));
+    nodes = count(mesh.NI) * count(mesh.NJ);
+  }
+  mesh.XYZ.prepare(3 * nodes);
+  mesh.UVW.prepare(3 * nodes);
+  mesh.PN.prepare(nodes);
+  mesh.TN.prepare(nodes);
+  if (turbulence || layout == Layout::structured_grid) {
+    mesh.ETAT.prepare(nodes);
+    mesh.TKE.prepare(nodes);
+  }
+  switch (layout) {
+    case Layout::structured_grid:
+      mesh.IQUAD.prepare(4 * nodes);
+      mesh.ITRI.prepare(6 * nodes);
+      return;
+    case Layout::quadrilaterals:
+      mesh.IQUAD.prepare(4 * count(mesh.NQUAD));
+      mesh.ITRI.prepare(6 * count(mesh.NQUAD));
+      return;
+    case Layout::triangles:
+      mesh.ITRI.prepare(3 * count(mesh.NTRIA));
+      return;
+  }
+}
 
 void build_mesh(MeshStore& mesh, Layout layout, bool cylindrical) {
   switch (layout) {

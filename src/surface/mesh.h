@@ -39,6 +39,10 @@ struct MeshStore {
   }
 };
 
+// The arrays that the records of a B file of the layout fill, for the counts
+// of its zone line, are about to be written (see prefault).
+void prepare_store(MeshStore& mesh, Layout layout, bool turbulence);
+
 // Completes the mesh of the layout: afterwards the node store is Cartesian
 // and ITRI holds NTRIA triangles.
 void build_mesh(MeshStore& mesh, Layout layout, bool cylindrical);

@@ -8,6 +8,9 @@ void NodeAverages::means(int k, float (&mean)[kNodeResults]) const {
 }
 
 void average_to_nodes(const MeshStore& mesh, const TriangleResults& results, NodeAverages& averages) {
+  const auto nodes = static_cast<std::size_t>(mesh.NKNOT > 0 ? mesh.NKNOT : 0);
+  averages.sums.prepare(kNodeResults * nodes);
+  averages.NTRN.prepare(nodes);
   for (int t = 0; t < mesh.NTRIA; ++t) {
     const float values[kNodeResults] = {results.UVWD[3 * t], results.UVWD[3 * t + 1], results.UVWD[3 * t + 2],
                                         results.PD[t],       results.TD[t],           results.KS[t],

@@ -176,6 +176,7 @@ AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, Tria
   // The final averaging starts from the node-mean density of triangle 1,
   // also where that triangle is mixed out on its own.
   AveragingStart start;
+  if (results != nullptr) results->prepare(mesh.NTRIA);
   const int workers = options.short_time ? worker_count(mesh.NTRIA, kParallelTriangles, options.threads) : 1;
   if (workers > 1) {
     form_in_blocks(mesh, gas, options, workers, results, start);

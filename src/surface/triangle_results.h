@@ -19,6 +19,13 @@ struct TriangleResults {
   FixedArray<float> CHI{kSize};       // pressure recovery
   FixedArray<float> XI{kSize};        // residual kinetic energy
   FixedArray<float> ZETA{kSize};      // dissipation
+
+  // The results of `triangles` triangles are about to be written.
+  void prepare(int triangles) {
+    const auto n = static_cast<std::size_t>(triangles > 0 ? triangles : 0);
+    UVWD.prepare(3 * n);
+    for (FixedArray<float>* array : {&PD, &TD, &KS, &PS, &TS, &CHI, &XI, &ZETA}) array->prepare(n);
+  }
 };
 
 }  // namespace kovral
