@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -467,6 +470,49 @@ TEST(FreeFormatRead, LfAndCrLfInputReadTheSame) {
 
 // A hostile repeat count must neither run for long nor be taken when it does
 // not fit the 32-bit range.
+// A record on one line of plain values is read by a fast path; the same
+// values with the record cut over two lines take the full read. Over random
+// values of every form the two give the same values, bit for bit, and the
+// same failures.
+TEST(FreeFormatRead, OneLineRecordsReadAsRecordsOverSeveralLines) {
+  std::mt19937 random(7u);
+  const char* const forms[] = {"%d", "-%d.%d", "%d.%dE+%d", "%d.%de-%d", "%d.%dD%d", "+%d.%d", "%d.", ".%d",
+                               "%d.%dE%d", "0.%d0000000E+00", "%d*%d", "%d.%d,", "1e", "x%d", "%d.%de-50"};
+  for (int n = 0; n < 20000; ++n) {
+    std::vector<std::string> tokens;
+    for (int v = 0; v < 8; ++v) {
+      char token[64];
+      const char* form = forms[random() % (n % 3 == 0 ? 15 : 10)];
+      std::snprintf(token, sizeof token, form, static_cast<int>(random() % 100000),
+                    static_cast<int>(random() % 10000000), static_cast<int>(random() % 40));
+      tokens.push_back(token);
+    }
+    const bool integers = n % 5 == 0;
+    auto read = [&](const std::string& text, std::array<float, 8>& reals, std::array<std::int32_t, 8>& ints) {
+      FileLines in(8, "caseB.plt", text);
+      std::array<FreeItem, 8> items;
+      for (int v = 0; v < 8; ++v) items[v] = integers ? FreeItem::of(ints[v]) : FreeItem::of(reals[v]);
+      return failure_of([&] { kovral::read_free(in, items); });
+    };
+    std::string one_line, two_lines;
+    for (int v = 0; v < 8; ++v) {
+      one_line += "  " + tokens[v];
+      two_lines += (v == 4 ? "\n" : "  ") + tokens[v];
+    }
+    std::array<float, 8> fast_reals{}, full_reals{};
+    std::array<std::int32_t, 8> fast_ints{}, full_ints{};
+    const auto fast = read(one_line + "\n", fast_reals, fast_ints);
+    const auto full = read(two_lines + "\n", full_reals, full_ints);
+    ASSERT_EQ(fast.has_value(), full.has_value()) << one_line;
+    if (fast) {
+      EXPECT_EQ(fast->failure, full->failure) << one_line;
+      continue;
+    }
+    ASSERT_EQ(std::memcmp(fast_reals.data(), full_reals.data(), sizeof fast_reals), 0) << one_line;
+    ASSERT_EQ(fast_ints, full_ints) << one_line;
+  }
+}
+
 TEST(FreeFormatRead, HugeRepeatCountsAreBounded) {
   auto started = std::chrono::steady_clock::now();
   {

@@ -224,67 +224,67 @@ RealConversion to_float(std::string_view text, bool exponent_positive) {
   return {NumberStatus::ok, text.front() == '-' ? -0.0f : 0.0f};
 }
 
-// A fast path for the common real of a node record ("1.2499987E+02": an
-// optional minus sign, digits with at most one point, an optional exponent
-// with E or e). With at most 15 significant digits and a decimal exponent
-// within 22 of them, the digits and the power of ten are exact in double, so
-// one double multiplication or division rounds correctly, and rounding that
-// double to single precision gives the correctly rounded float unless it
-// lies exactly halfway between two floats. Then, in any other form, near
-// zero or beyond the float range, there is no result and the general
-// conversion decides. It reads the node records of the largest B file in
-// about half the time.
-std::optional<float> short_real(std::string_view text) {
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  const bool negative = i < n && text[i] == '-';
-  if (negative) ++i;
-  std::uint64_t mantissa = 0;
-  int significant = 0, written_digits = 0, exponent = 0;
-  bool point = false;
-  for (; i < n; ++i) {
-    const char c = text[i];
-    if (c == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (!is_digit(c)) break;
-    ++written_digits;
-    if (point) --exponent;
-    if (mantissa == 0 && c == '0') continue;  // a leading zero
-    if (++significant > 15) return std::nullopt;
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+// Digits from p on, into the mantissa; gives the first character after them.
+const char* add_digits(const char* p, const char* end, std::uint64_t& mantissa) {
+  for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  return p;
+}
+
+}  // namespace
+
+const char* parse_plain_real(const char* first, const char* last, float& result) {
+  const char* p = first;
+  const char* const end = last;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t mantissa = 0;  // wraps beyond 19 digits, which are refused below
+  const char* const integer_digits = p;
+  p = add_digits(p, end, mantissa);
+  std::ptrdiff_t digits = p - integer_digits;
+  int exponent = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction_digits = ++p;
+    p = add_digits(p, end, mantissa);
+    digits += p - fraction_digits;
+    exponent = -static_cast<int>(p - fraction_digits);
   }
-  if (written_digits == 0) return std::nullopt;
-  if (i < n) {
-    if (text[i] != 'E' && text[i] != 'e') return std::nullopt;
-    ++i;
-    const bool exponent_negative = i < n && text[i] == '-';
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    if (i == n) return std::nullopt;
-    int written = 0;
-    for (; i < n; ++i) {
-      if (!is_digit(text[i]) || written > 100) return std::nullopt;
-      written = written * 10 + (text[i] - '0');
-    }
-    exponent += exponent_negative ? -written : written;
+  if (digits == 0 || digits > 19) return nullptr;
+  if (p < end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    const bool exponent_negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    std::uint64_t written = 0;
+    const char* const exponent_digits = p;
+    p = add_digits(p, end, written);
+    if (p == exponent_digits || p - exponent_digits > 3) return nullptr;
+    exponent += exponent_negative ? -static_cast<int>(written) : static_cast<int>(written);
   }
-  if (mantissa == 0) return negative ? -0.0f : 0.0f;
-  if (exponent < -22 || exponent > 22) return std::nullopt;
+  if (mantissa == 0) {
+    result = negative ? -0.0f : 0.0f;
+    return p;
+  }
+  // The digits and the power of ten must be exact in double.
+  if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return nullptr;
   double value = static_cast<double>(mantissa);
   value = exponent < 0 ? value / kExactPowersOfTen[-exponent] : value * kExactPowersOfTen[exponent];
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   constexpr std::uint64_t kBelowFloat = (std::uint64_t{1} << 29) - 1;  // the bits a float has not
-  if ((bits & kBelowFloat) == (std::uint64_t{1} << 28)) return std::nullopt;
+  if ((bits & kBelowFloat) == (std::uint64_t{1} << 28)) return nullptr;
   const float single = static_cast<float>(value);
-  if (near_zero(single) || std::isinf(single)) return std::nullopt;
-  return negative ? -single : single;
+  if (near_zero(single) || std::isinf(single)) return nullptr;
+  result = negative ? -single : single;
+  return p;
 }
+
+namespace {
 
 RealConversion convert_real(std::string_view text, bool letterless_exponent) {
   // The fast path checks the common form itself; anything else is scanned.
-  if (const std::optional<float> value = short_real(text)) return {NumberStatus::ok, *value};
+  float value = 0.0f;
+  if (parse_plain_real(text.data(), text.data() + text.size(), value) == text.data() + text.size())
+    return {NumberStatus::ok, value};
   const RealScan scan = scan_real(text, letterless_exponent);
   if (!scan.ok) return {NumberStatus::malformed, 0.0f};
   // The other forms std::from_chars takes are converted without a copy.
