@@ -233,7 +233,7 @@ const char* add_digits(const char* p, const char* end, std::uint64_t& mantissa) 
 
 }  // namespace
 
-const char* parse_plain_real(const char* first, const char* last, float& result) {
+const char* parse_plain_real(const char* first, const char* last, float& value) {
   const char* p = first;
   const char* const end = last;
   const bool negative = p < end && *p == '-';
@@ -261,20 +261,20 @@ const char* parse_plain_real(const char* first, const char* last, float& result)
     exponent += exponent_negative ? -static_cast<int>(written) : static_cast<int>(written);
   }
   if (mantissa == 0) {
-    result = negative ? -0.0f : 0.0f;
+    value = negative ? -0.0f : 0.0f;
     return p;
   }
   // The digits and the power of ten must be exact in double.
   if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return nullptr;
-  double value = static_cast<double>(mantissa);
-  value = exponent < 0 ? value / kExactPowersOfTen[-exponent] : value * kExactPowersOfTen[exponent];
+  double wide = static_cast<double>(mantissa);
+  wide = exponent < 0 ? wide / kExactPowersOfTen[-exponent] : wide * kExactPowersOfTen[exponent];
   std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
+  std::memcpy(&bits, &wide, sizeof bits);
   constexpr std::uint64_t kBelowFloat = (std::uint64_t{1} << 29) - 1;  // the bits a float has not
   if ((bits & kBelowFloat) == (std::uint64_t{1} << 28)) return nullptr;
-  const float single = static_cast<float>(value);
+  const float single = static_cast<float>(wide);
   if (near_zero(single) || std::isinf(single)) return nullptr;
-  result = negative ? -single : single;
+  value = negative ? -single : single;
   return p;
 }
 
