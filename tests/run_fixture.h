@@ -51,26 +51,27 @@ struct ShownLines {
   }
 };
 
+// The value of type Ending that `action` throws, or nothing.
+template <class Ending, class Action>
+std::optional<Ending> ending_of(Action action) {
+  try {
+    action();
+  } catch (const Ending& ending) {
+    return ending;
+  }
+  return std::nullopt;
+}
+
 // The stop that `action` ends with, or nothing when it ends without one.
 template <class Action>
 std::optional<kovral::RunStop> stop_of(Action action) {
-  try {
-    action();
-  } catch (const kovral::RunStop& stop) {
-    return stop;
-  }
-  return std::nullopt;
+  return ending_of<kovral::RunStop>(action);
 }
 
 // The fatal failure that `action` ends with, or nothing.
 template <class Action>
 std::optional<kovral::FatalFailure> failure_of(Action action) {
-  try {
-    action();
-  } catch (const kovral::FatalFailure& failure) {
-    return failure;
-  }
-  return std::nullopt;
+  return ending_of<kovral::FatalFailure>(action);
 }
 
 // The node store and triangle list of a surface given by its nodes and its
