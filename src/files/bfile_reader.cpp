@@ -99,18 +99,10 @@ void read_node_record(LineSource& file, int values, float* const (&targets)[10])
   read_free(file, std::span<FreeItem>(items, static_cast<std::size_t>(values)));
 }
 
-void read_grid_records(LineSource& file, int values, MeshStore& mesh) {
-  for (int J = 1; J <= mesh.NJ; ++J) {
-    for (int I = 1; I <= mesh.NI; ++I) {
-      float* targets[10];
-      for (int v = 0; v < 10; ++v) targets[v] = &mesh.grid(v, I, J);
-      read_node_record(file, values, targets);
-    }
-  }
-}
-
-void read_node_records(LineSource& file, int values, MeshStore& mesh) {
-  for (int k = 0; k < mesh.NKNOT; ++k) {
+// Node k's record into the node store; the records of a structured grid
+// come with I fastest, in the order of the node numbers.
+void read_node_records(LineSource& file, int values, int nodes, MeshStore& mesh) {
+  for (int k = 0; k < nodes; ++k) {
     float* const targets[10] = {&mesh.XYZ[3 * k], &mesh.XYZ[3 * k + 1], &mesh.XYZ[3 * k + 2],
                                 &mesh.UVW[3 * k], &mesh.UVW[3 * k + 1], &mesh.UVW[3 * k + 2],
                                 &mesh.PN[k],      &mesh.TN[k],          &mesh.ETAT[k],
@@ -143,15 +135,15 @@ void read_records(LineSource& file, BFileOptions options, MeshStore& mesh) {
   const int values = options.short_time ? 10 : 8;
   switch (options.layout) {
     case Layout::structured_grid:
-      read_grid_records(file, values, mesh);
+      read_node_records(file, values, mesh.NI * mesh.NJ, mesh);
       return;
     case Layout::quadrilaterals:
-      read_node_records(file, values, mesh);
+      read_node_records(file, values, mesh.NKNOT, mesh);
       read_element_records(file, mesh.IQUAD.data(), mesh.NQUAD, 4);
       check_node_numbers(mesh.IQUAD.data(), mesh.NQUAD, 4, mesh.NKNOT);
       return;
     case Layout::triangles:
-      read_node_records(file, values, mesh);
+      read_node_records(file, values, mesh.NKNOT, mesh);
       read_element_records(file, mesh.ITRI.data(), mesh.NTRIA, 3);
       check_node_numbers(mesh.ITRI.data(), mesh.NTRIA, 3, mesh.NKNOT);
       return;

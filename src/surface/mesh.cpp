@@ -7,38 +7,13 @@
 namespace kovral {
 namespace {
 
-enum GridValue { gx, gy, gz, gu, gv, gw, gp, gT, gETAT, gTKE, kGridValues };
-
 void convert_nodes(MeshStore& mesh) {
   for (int n = 0; n < mesh.NKNOT; ++n)
     cylindrical_to_cartesian(mesh.XYZ[3 * n + 1], mesh.XYZ[3 * n + 2], mesh.UVW[3 * n + 1],
                              mesh.UVW[3 * n + 2]);
 }
 
-void convert_grid(MeshStore& mesh) {
-  for (int J = 1; J <= mesh.NJ; ++J)
-    for (int I = 1; I <= mesh.NI; ++I)
-      cylindrical_to_cartesian(mesh.grid(gy, I, J), mesh.grid(gz, I, J), mesh.grid(gv, I, J),
-                               mesh.grid(gw, I, J));
-}
-
 int node_number(const MeshStore& mesh, int I, int J) { return (J - 1) * mesh.NI + I; }
-
-void copy_grid(MeshStore& mesh) {
-  for (int J = 1; J <= mesh.NJ; ++J) {
-    for (int I = 1; I <= mesh.NI; ++I) {
-      int k = node_number(mesh, I, J) - 1;
-      for (int i = 0; i < 3; ++i) {
-        mesh.XYZ[3 * k + i] = mesh.grid(gx + i, I, J);
-        mesh.UVW[3 * k + i] = mesh.grid(gu + i, I, J);
-      }
-      mesh.PN[k] = mesh.grid(gp, I, J);
-      mesh.TN[k] = mesh.grid(gT, I, J);
-      mesh.ETAT[k] = mesh.grid(gETAT, I, J);
-      mesh.TKE[k] = mesh.grid(gTKE, I, J);
-    }
-  }
-}
 
 void form_grid_quadrilaterals(MeshStore& mesh) {
   for (int J = 1; J <= mesh.NJ - 1; ++J) {
@@ -73,9 +48,8 @@ void build_grid(MeshStore& mesh, bool cylindrical) {
     mesh.NKNOT = mesh.NQUAD = mesh.NTRIA = 0;
     return;
   }
-  if (cylindrical) convert_grid(mesh);
-  copy_grid(mesh);
   mesh.NKNOT = mesh.NI * mesh.NJ;
+  if (cylindrical) convert_nodes(mesh);
   mesh.NQUAD = (mesh.NI - 1) * (mesh.NJ - 1);
   form_grid_quadrilaterals(mesh);
   mesh.NTRIA = 2 * mesh.NQUAD;
@@ -87,17 +61,12 @@ void build_grid(MeshStore& mesh, bool cylindrical) {
 void prepare_store(MeshStore& mesh, Layout layout, bool turbulence) {
   const auto count = [](std::int32_t n) { return static_cast<std::size_t>(std::max(n, 0)); };
   std::size_t nodes = count(mesh.NKNOT);
-  if (layout == Layout::structured_grid) {
-    // Ten planes of IX by JX values, the first NJ rows of each in use.
-    for (int value = 0; value < (turbulence ? 10 : 8); ++value)
-      prefault(&mesh.grid(value, 1, 1), count(mesh.NJ) * IX * sizeof(float));
-    nodes = count(mesh.NI) * count(mesh.NJ);
-  }
+  if (layout == Layout::structured_grid) nodes = count(mesh.NI) * count(mesh.NJ);
   mesh.XYZ.prepare(3 * nodes);
   mesh.UVW.prepare(3 * nodes);
   mesh.PN.prepare(nodes);
   mesh.TN.prepare(nodes);
-  if (turbulence || layout == Layout::structured_grid) {
+  if (turbulence) {
     mesh.ETAT.prepare(nodes);
     mesh.TKE.prepare(nodes);
   }

@@ -1,5 +1,6 @@
 // The surface mesh: the node store and the triangle list, filled by the B
-// file reader and completed here: numbering of a structured grid,
+// file reader (a structured grid's point (I, J) as node (J - 1) NI + I, the
+// place of its record) and completed here: the quadrilaterals of a grid,
 // conversion of cylindrical node data to Cartesian ones and the split of
 // every quadrilateral into two triangles.
 #pragma once
@@ -28,15 +29,6 @@ struct MeshStore {
   FixedArray<float> TKE{kMaxNodes};            // node turbulent kinetic energy, J/kg
   FixedArray<std::int32_t> IQUAD{4 * kMaxQuads};     // corner node numbers of each quadrilateral
   FixedArray<std::int32_t> ITRI{3 * kMaxTriangles};  // corner node numbers of each triangle
-  // Structured input: ten values per grid point (x, y, z, u, v, w, p, T,
-  // ETAT, TKE), each an IX by JX array.
-  FixedArray<float> GRID{10 * IX * JX};
-
-  // Value `value` (0..9) of grid point (I, J), both counted from 1.
-  float& grid(int value, int I, int J) {
-    return GRID[(static_cast<std::size_t>(value) * JX + static_cast<std::size_t>(J - 1)) * IX +
-                static_cast<std::size_t>(I - 1)];
-  }
 };
 
 // The arrays that the records of a B file of the layout fill, for the counts
