@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "surface/cylindrical.h"
-#include "surface/parallel_ranges.h"
+#include "surface/worker_pool.h"
 #include "text/text_records.h"
 
 namespace kovral {

@@ -7,7 +7,7 @@
 #include "gas/gas_properties.h"
 #include "surface/cylindrical.h"
 #include "surface/final_averaging.h"
-#include "surface/parallel_ranges.h"
+#include "surface/worker_pool.h"
 #include "surface/short_time.h"
 #include "surface/triangle_mean.h"
 #include "text/failures.h"

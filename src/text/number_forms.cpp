@@ -133,7 +133,6 @@ bool eight_digits(float value, std::uint32_t& digits, int& exponent) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-
 // What a scan of a real finds in its text.
 struct RealScan {
   bool ok = false;

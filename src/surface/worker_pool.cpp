@@ -1,4 +1,4 @@
-#include "surface/parallel_ranges.h"
+#include "surface/worker_pool.h"
 
 #include <algorithm>
 
