@@ -89,32 +89,41 @@ bool FileLines::refill() {
   }
 }
 
+// Takes the current line's part that lies in the buffer. A line that lies
+// whole in the buffer is returned in place, without a copy; a line that
+// spans two fills is put together in `joined_`.
+FileLines::Piece FileLines::take_piece(std::string_view& line) {
+  const char* start = (fd_ >= 0 ? buffer_.get() : memory_.data()) + begin_;
+  const void* lf = std::memchr(start, '\n', end_ - begin_);
+  const std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : end_ - begin_;
+  begin_ += length + (lf ? 1 : 0);
+  if (lf && joined_.empty()) {
+    line = std::string_view(start, length);
+    return Piece::in_place;
+  }
+  if (!append_bounded(joined_, start, length)) return Piece::too_long;
+  return lf ? Piece::joined : Piece::open;
+}
+
 LineSource::Fetched FileLines::fetch(std::string_view& line) {
-  const char* data = fd_ >= 0 ? buffer_.get() : memory_.data();
   joined_.clear();
   bool any = false;
-  for (;;) {
-    if (begin_ < end_) {
-      any = true;
-      const char* start = data + begin_;
-      const void* lf = std::memchr(start, '\n', end_ - begin_);
-      const std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : end_ - begin_;
-      begin_ += length + (lf ? 1 : 0);
-      if (lf && joined_.empty()) {
-        // The whole line lies in the buffer: no copy.
-        line = std::string_view(start, length);
-        return Fetched::line;
-      }
-      if (!append_bounded(joined_, start, length)) return Fetched::too_long;
-      if (lf) break;
-    }
-    if (!refill()) {
-      if (read_error_) return Fetched::unreadable;
-      if (!any) return Fetched::end;
-      break;
-    }
-    data = buffer_.get();
+  Piece piece = Piece::open;
+  while (piece == Piece::open) {
+    if (begin_ == end_ && !refill()) return after_last_fill(any, line);
+    any = true;
+    piece = take_piece(line);
   }
+  if (piece == Piece::too_long) return Fetched::too_long;
+  if (piece == Piece::joined) line = joined_;
+  return Fetched::line;
+}
+
+// The end of the file (or a read error) while a line is being fetched: the
+// last line when it has no LF, else the end.
+LineSource::Fetched FileLines::after_last_fill(bool any, std::string_view& line) const {
+  if (read_error_) return Fetched::unreadable;
+  if (!any) return Fetched::end;
   line = joined_;
   return Fetched::line;
 }

@@ -69,6 +69,11 @@ class FileLines : public LineSource {
   Fetched fetch(std::string_view& line) override;
 
  private:
+  // What take_piece found: the whole line in the buffer, the end of a line
+  // put together, a line that goes on in the next fill, or one too long.
+  enum class Piece { in_place, joined, open, too_long };
+  Piece take_piece(std::string_view& line);
+  Fetched after_last_fill(bool any, std::string_view& line) const;
   bool refill();
 
   int fd_ = -1;
