@@ -10,12 +10,24 @@ namespace kovral {
 namespace {
 
 // A mean that is not finite (overflowing sums, a gas that gives no
-// temperature) is no result: the run stops before the E file is written.
-// CHI (and ZETA with it) may be undefined where the two states coincide.
-void check_means_finite(const FinalMeans& m) {
-  const float values[] = {m.vD[0], m.vD[1], m.vD[2], m.pD, m.TD, m.KS, m.pS, m.TS, m.XI};
-  for (float v : values)
-    if (!std::isfinite(v)) throw RunStop::after_wait(FreeLine().text("MITTELWERTE UNGUELTIG").record());
+// temperature) is no result, and neither is a mixed-out or reversible static
+// pressure or temperature that is not above zero: a state without physical
+// meaning, which the mixed-out iteration can end on when a pass leaves the
+// physical range, or an entropy reference far off the entropy of the flow.
+// The run stops before the E file is written. CHI (and ZETA with it) may be
+// undefined where the two states coincide; that alone is no reason to stop.
+bool means_valid(const FinalMeans& m) {
+  const float finite[] = {m.vD[0], m.vD[1], m.vD[2], m.pD, m.TD, m.KS, m.pS, m.TS, m.XI};
+  const float positive[] = {m.pD, m.TD, m.pS, m.TS};
+  for (float v : finite)
+    if (!std::isfinite(v)) return false;
+  for (float v : positive)
+    if (!(v > 0.0f)) return false;
+  return true;
+}
+
+void check_means_valid(const FinalMeans& m) {
+  if (!means_valid(m)) throw RunStop::after_wait(FreeLine().text("MITTELWERTE UNGUELTIG").record());
 }
 
 }  // namespace
@@ -62,7 +74,7 @@ FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,
   means.CHI = y / KS;
   means.XI = D.eD / KS;
   means.ZETA = (1.0f - means.CHI) - means.XI;
-  check_means_finite(means);
+  check_means_valid(means);
   return means;
 }
 
