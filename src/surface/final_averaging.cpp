@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gas/gas_properties.h"
+#include "surface/reversible_mean.h"
 #include "text/failures.h"
 #include "text/text_records.h"
 
@@ -56,24 +57,20 @@ FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,
   in.rho0 = start.start_density;
   const MixoutState D = MIXOUT(in, gas, {true, 0}, progress.on_pass);
 
-  const float hS = sums.SHS / sums.SMDOT;
-  if (progress.on_reversible_enthalpy) progress.on_reversible_enthalpy(hS);
-  const float KS = sums.SKS / sums.SMDOT;
-  const float sS = sums.SSS / sums.SMDOT;
-  const float TS = TFUN(gas, hS);
-  const float pS = PFUN(gas, sS, TS);
-  const float y = YFUN(gas, hS, D.hD, sS, D.sD, TS, D.TD);
+  const WeightedValues w{sums.SHS / sums.SMDOT, sums.SKS / sums.SMDOT, sums.SSS / sums.SMDOT};
+  if (progress.on_reversible_enthalpy) progress.on_reversible_enthalpy(w.hS);
+  const ReversibleMean S = reversible_mean(gas, w, D);
 
   FinalMeans means;
   means.vD = D.vD;
   means.pD = D.pD;
   means.TD = D.TD;
-  means.KS = KS;
-  means.pS = pS;
-  means.TS = TS;
-  means.CHI = y / KS;
-  means.XI = D.eD / KS;
-  means.ZETA = (1.0f - means.CHI) - means.XI;
+  means.KS = w.KS;
+  means.pS = S.pS;
+  means.TS = S.TS;
+  means.CHI = S.CHI;
+  means.XI = S.XI;
+  means.ZETA = S.ZETA;
   check_means_valid(means);
   return means;
 }
