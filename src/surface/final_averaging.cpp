@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "gas/gas_properties.h"
 #include "surface/reversible_mean.h"
 #include "text/failures.h"
 #include "text/text_records.h"
@@ -34,16 +33,10 @@ void check_means_valid(const FinalMeans& m) {
 }  // namespace
 
 void check_sums_defined(const SurfaceSums& sums) {
-  const Vec3& A = sums.SAV;
   if (sums.SMDOT == 0.0f || !std::isfinite(sums.SMDOT))
     throw RunStop::after_wait(FreeLine().text("MASSENSTROM NULL").record());
-  if ((A[0] * A[0] + A[1] * A[1]) + A[2] * A[2] == 0.0f)
+  if (squared_length(sums.SAV) == 0.0f)
     throw RunStop::after_wait(FreeLine().text("FLAECHE NULL").record());
-}
-
-float report_start_density(const SurfaceSums& sums, float pA, const GasData& gas) {
-  const float T1 = TFUN(gas, sums.SHD / sums.SMDOT);
-  return (pA / gas.RGAS) / T1;
 }
 
 FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,
