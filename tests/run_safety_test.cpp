@@ -1,7 +1,8 @@
 // Whole runs a careless or hostile user can start: outputs that lead to the
 // input file, input far beyond the longest line, memory that runs out, gas
-// data and node values that would give a report of NaN and infinities. Each
-// ends in a defined way, with its status, and the input file unchanged.
+// data and node values that would give a report of NaN and infinities or of
+// a state without physical meaning. Each ends in a defined way, with its
+// status, and the input file unchanged.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
