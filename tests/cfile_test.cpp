@@ -189,10 +189,16 @@ TEST(CFileReadBack, ReadsAsTriangleFileWithTurbulenceColumns) {
   ASSERT_EQ(first.status, 0) << first.err;
   fs::copy_file(dir / "caseC.plt", dir / "againB.plt");
   auto again = run_program_in(dir.path(), "0\n0\nagainB.plt\n2\n1\n\n");
-  EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_NE(again.out.find(" TEXTM1: Erste Ueberschrift"), std::string::npos);
   EXPECT_NE(again.out.find(" NKNOT,NTRIA:            9           8\r\n"), std::string::npos) << again.out;
-  EXPECT_TRUE(fs::exists(dir / "againE.dat"));
+  EXPECT_TRUE(fs::exists(dir / "againD.dat"));
+  // Read as a B file, the C file's KS and PS columns stand where ETAT and
+  // TKE are expected: an eddy viscosity of thousands, whose turbulent fluxes
+  // leave the mixed-out temperature of the surface below zero (about -593 K).
+  // That is no result.
+  EXPECT_EQ(again.status, 1) << again.err;
+  EXPECT_NE(again.out.find(" MITTELWERTE UNGUELTIG\r\n Zum Beenden Taste druecken!\r\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "againE.dat"));
   // Read without the turbulence line, line 9 stands where the zone line is
   // expected, and its text is no count.
   auto without = run_program_in(dir.path(), "0\n0\nagainB.plt\n2\n0\n\n");

@@ -1,7 +1,8 @@
 // Whole runs a careless or hostile user can start: outputs that lead to the
 // input file, input far beyond the longest line, memory that runs out, gas
-// data and node values that would give a report of NaN and infinities. Each
-// ends in a defined way, with its status, and the input file unchanged.
+// data and node values that would give a report of NaN and infinities or of
+// a state without physical meaning. Each ends in a defined way, with its
+// status, and the input file unchanged.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -266,6 +267,74 @@ TEST(HonestResults, NonFiniteMeansStopBeforeTheEFile) {
   EXPECT_TRUE(folder.has("caseD.dat"));
   EXPECT_FALSE(folder.has("caseE.dat"));
   EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+// A fold: two triangles side by side that face opposite ways, each with its
+// flow along its own area vector. Their mass flows add up while their area
+// vectors nearly cancel, so the static pressure that carries the momentum
+// through the summed area is far below zero.
+std::string folded_bfile() {
+  auto node = [](float x, float y, float z, float u) { return Node{x, y, z, u, 0, 0, 1.0e5f, 300}; };
+  const std::vector<Node> nodes = {node(0, 0, 0, 100),       node(0, 1, 0, 100),        node(0, 0, 1, 100),
+                                   node(0.01f, 0, 0, -100), node(0.01f, 0, 1, -100), node(0.01f, 1.01f, 0, -100)};
+  return kovral_test::triangle_bfile(nodes, {{1, 2, 3}, {4, 5, 6}}, false);
+}
+
+// An entropy reference far above the entropy of the flow: the reversible
+// static pressure underflows to zero, and CHI would be infinite.
+std::string huge_entropy_reference_bfile() {
+  GasFields gas;
+  gas.REF[3] = "3.4000000E+38";
+  return bfile(false, gas);
+}
+
+// The run stops after the wait, with no E file and nothing on standard error.
+void expect_means_invalid(const kovral_whole::Outcome& run, const RunFolder& folder, const std::string& name) {
+  EXPECT_EQ(run.status, 1) << name << run.out;
+  const auto lines = run.lines();
+  ASSERT_GE(lines.size(), 3u) << name;
+  EXPECT_EQ(lines[lines.size() - 3].substr(0, 3), " HS") << name;
+  EXPECT_EQ(lines[lines.size() - 2], " MITTELWERTE UNGUELTIG") << name;
+  EXPECT_EQ(lines.back(), " Zum Beenden Taste druecken!") << name;
+  EXPECT_FALSE(folder.has("caseE.dat")) << name;
+  EXPECT_TRUE(run.err.empty()) << name << run.err;
+}
+
+// A mixed-out or reversible state without physical meaning is no result, on
+// a run from the B file and on one from the D file it wrote.
+TEST(HonestResults, StateWithoutPhysicalMeaningStopsBeforeTheEFile) {
+  const struct {
+    const char* name;
+    std::string bfile;
+  } cases[] = {{"NegativeMixedOutPressure", folded_bfile()},
+               {"ZeroReversiblePressure", huge_entropy_reference_bfile()}};
+  for (const auto& c : cases) {
+    RunFolder folder;
+    folder.write("caseB.plt", c.bfile);
+    expect_means_invalid(folder.run(bfile_answers(0, "caseB.plt", 2, 0)), folder, c.name);
+    ASSERT_TRUE(folder.has("caseD.dat")) << c.name;
+    const std::string dfile = folder.read("caseD.dat");
+    expect_means_invalid(folder.run("1\n0\ncaseD.dat\n\n"), folder, std::string(c.name) + " from the D file");
+    EXPECT_EQ(folder.read("caseD.dat"), dfile) << c.name;
+    EXPECT_EQ(folder.read("caseB.plt"), c.bfile) << c.name;
+  }
+}
+
+// A uniform flow: the mixed-out and the reversible state coincide, CHI and
+// ZETA are undefined and written as such, and the run succeeds.
+TEST(HonestResults, UniformFlowReportsUndefinedCoefficients) {
+  auto node = [](float y, float z) { return Node{0, y, z, 100, 5, 3, 1.0e5f, 300}; };
+  RunFolder folder;
+  folder.write("caseB.plt", bfile(false, {}, {node(0, 0), node(1, 0), node(0, 1), node(1, 1)}));
+  for (const std::string& answers : {bfile_answers(0, "caseB.plt", 2, 0), std::string("1\n0\ncaseD.dat\n\n")}) {
+    const auto run = folder.run(answers);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const auto e = kovral_test::crlf_lines(folder.read("caseE.dat"));
+    ASSERT_EQ(e.size(), 26u);
+    EXPECT_EQ(e[23].substr(32), "            NaN") << answers;
+    EXPECT_NE(e[24].substr(32), "            NaN") << answers;
+    EXPECT_EQ(e[25].substr(32), "            NaN") << answers;
+  }
 }
 
 // The words of the non-finite values are no numbers in the B file's header.

@@ -13,6 +13,7 @@
 #include "files/units.h"
 #include "gas/gas_properties.h"
 #include "surface/node_averages.h"
+#include "surface/report_means.h"
 #include "surface/triangle_loop.h"
 #include "text/failures.h"
 #include "text/float_mode.h"
@@ -54,7 +55,7 @@ void read_report(RunState& state) {
   DFileContents d = read_dfile(file);
   state.headings = d.headings;
   state.gas = d.gas;
-  state.start = d.start;
+  state.start = report_averaging_start(d.means, d.gas);
 }
 
 void run_phases(RunState& state, Console& console) {

@@ -1,12 +1,12 @@
 // The D file: the first report of a run from a B file (30 lines), and its
-// reading by a run that starts from it, which rebuilds the surface sums and
-// the start density of the final averaging.
+// reading by a run that starts from it.
 #pragma once
 
 #include <string>
 
 #include "files/headings.h"
 #include "gas/gas_data.h"
+#include "surface/report_means.h"
 #include "surface/surface_sums.h"
 #include "text/line_source.h"
 #include "text/output_file.h"
@@ -21,11 +21,11 @@ void write_dfile(OutputFile& file, const std::string& d_name, const Headings& he
 struct DFileContents {
   Headings headings;
   GasData gas;
-  AveragingStart start;  // the rebuilt sums and the start density
+  ReportMeans means;
 };
 
-// Reads a D file; stops the run (RunStop) on gas data or sums that leave the
-// means undefined.
+// Reads a D file; stops the run (RunStop) on gas data that leave the means
+// undefined.
 DFileContents read_dfile(LineSource& file);
 
 }  // namespace kovral

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gas/gas_properties.h"
+#include "surface/reversible_mean.h"
 #include "text/failures.h"
 #include "text/text_records.h"
 
@@ -10,27 +10,33 @@ namespace kovral {
 namespace {
 
 // A mean that is not finite (overflowing sums, a gas that gives no
-// temperature) is no result: the run stops before the E file is written.
-// CHI (and ZETA with it) may be undefined where the two states coincide.
-void check_means_finite(const FinalMeans& m) {
-  const float values[] = {m.vD[0], m.vD[1], m.vD[2], m.pD, m.TD, m.KS, m.pS, m.TS, m.XI};
-  for (float v : values)
-    if (!std::isfinite(v)) throw RunStop::after_wait(FreeLine().text("MITTELWERTE UNGUELTIG").record());
+// temperature) is no result, and neither is a mixed-out or reversible static
+// pressure or temperature that is not above zero: a state without physical
+// meaning, which the mixed-out iteration can end on when a pass leaves the
+// physical range, or an entropy reference far off the entropy of the flow.
+// The run stops before the E file is written. CHI (and ZETA with it) may be
+// undefined where the two states coincide; that alone is no reason to stop.
+bool means_valid(const FinalMeans& m) {
+  const float finite[] = {m.vD[0], m.vD[1], m.vD[2], m.pD, m.TD, m.KS, m.pS, m.TS, m.XI};
+  const float positive[] = {m.pD, m.TD, m.pS, m.TS};
+  for (float v : finite)
+    if (!std::isfinite(v)) return false;
+  for (float v : positive)
+    if (!(v > 0.0f)) return false;
+  return true;
+}
+
+void check_means_valid(const FinalMeans& m) {
+  if (!means_valid(m)) throw RunStop::after_wait(FreeLine().text("MITTELWERTE UNGUELTIG").record());
 }
 
 }  // namespace
 
 void check_sums_defined(const SurfaceSums& sums) {
-  const Vec3& A = sums.SAV;
   if (sums.SMDOT == 0.0f || !std::isfinite(sums.SMDOT))
     throw RunStop::after_wait(FreeLine().text("MASSENSTROM NULL").record());
-  if ((A[0] * A[0] + A[1] * A[1]) + A[2] * A[2] == 0.0f)
+  if (squared_length(sums.SAV) == 0.0f)
     throw RunStop::after_wait(FreeLine().text("FLAECHE NULL").record());
-}
-
-float report_start_density(const SurfaceSums& sums, float pA, const GasData& gas) {
-  const float T1 = TFUN(gas, sums.SHD / sums.SMDOT);
-  return (pA / gas.RGAS) / T1;
 }
 
 FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,
@@ -44,25 +50,21 @@ FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,
   in.rho0 = start.start_density;
   const MixoutState D = MIXOUT(in, gas, {true, 0}, progress.on_pass);
 
-  const float hS = sums.SHS / sums.SMDOT;
-  if (progress.on_reversible_enthalpy) progress.on_reversible_enthalpy(hS);
-  const float KS = sums.SKS / sums.SMDOT;
-  const float sS = sums.SSS / sums.SMDOT;
-  const float TS = TFUN(gas, hS);
-  const float pS = PFUN(gas, sS, TS);
-  const float y = YFUN(gas, hS, D.hD, sS, D.sD, TS, D.TD);
+  const WeightedValues w{sums.SHS / sums.SMDOT, sums.SKS / sums.SMDOT, sums.SSS / sums.SMDOT};
+  if (progress.on_reversible_enthalpy) progress.on_reversible_enthalpy(w.hS);
+  const ReversibleMean S = reversible_mean(gas, w, D);
 
   FinalMeans means;
   means.vD = D.vD;
   means.pD = D.pD;
   means.TD = D.TD;
-  means.KS = KS;
-  means.pS = pS;
-  means.TS = TS;
-  means.CHI = y / KS;
-  means.XI = D.eD / KS;
-  means.ZETA = (1.0f - means.CHI) - means.XI;
-  check_means_finite(means);
+  means.KS = w.KS;
+  means.pS = S.pS;
+  means.TS = S.TS;
+  means.CHI = S.CHI;
+  means.XI = S.XI;
+  means.ZETA = S.ZETA;
+  check_means_valid(means);
   return means;
 }
 

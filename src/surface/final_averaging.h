@@ -34,12 +34,9 @@ struct FinalAveragingProgress {
 // flow that is zero or not finite, or an area-vector sum of zero length.
 void check_sums_defined(const SurfaceSums& sums);
 
-// The start density of a run from a report: from its area-weighted static
-// pressure pA and the temperature of its mass-flow-weighted enthalpy.
-float report_start_density(const SurfaceSums& sums, float pA, const GasData& gas);
-
 // The final means; stops the run (RunStop) when one of them, other than CHI
-// and ZETA, is not finite.
+// and ZETA, is not finite, or when a mixed-out or reversible static pressure
+// or temperature is not above zero.
 FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,
                                const FinalAveragingProgress& progress);
 

@@ -34,14 +34,14 @@ float pressure_numerator(const MixoutInput& in, float rho, bool surface) {
 
 MixoutState MIXOUT(const MixoutInput& in, const GasData& gas, MixoutUse use, const PassObserver& on_pass) {
   const Vec3& A = in.A;
-  const float area_squared = (A[0] * A[0] + A[1] * A[1]) + A[2] * A[2];
+  const float area_squared = squared_length(A);
   MixoutState s;
   float rho = in.rho0;
   for (int IZAE = 1;; ++IZAE) {
     if (IZAE > kMaxPasses) fail(use, IZAE);
     s.pD = pressure_numerator(in, rho, use.surface) / area_squared;
     for (int i = 0; i < 3; ++i) s.vD[i] = (in.I[i] - A[i] * s.pD) / in.m;
-    s.eD = ((s.vD[0] * s.vD[0] + s.vD[1] * s.vD[1]) + s.vD[2] * s.vD[2]) * 0.5f;
+    s.eD = squared_length(s.vD) * 0.5f;
     s.hD = in.ht - s.eD;
     if (on_pass) on_pass(s.hD);
     s.TD = TFUN(gas, s.hD);

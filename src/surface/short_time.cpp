@@ -2,6 +2,7 @@
 
 #include "gas/gas_properties.h"
 #include "surface/mixout.h"
+#include "surface/reversible_mean.h"
 
 extern "C" {
 // LAPACK, single precision: LU factorisation and inverse of a general matrix.
@@ -117,20 +118,15 @@ TriangleFluxValues short_time_step(const MeshStore& mesh, const GasData& gas, co
   for (int i = 0; i < 3; ++i) results.UVWD[3 * t + i] = D.vD[i];
   results.TD[t] = D.TD;
 
-  const float KS = x.Kf / m.m2;
-  const float hS = x.Hf / m.m2;
-  const float sS = x.Sf / m.m2;
-  const float TS = TFUN(gas, hS);
-  const float pS = PFUN(gas, sS, TS);
-  results.KS[t] = KS;
-  results.TS[t] = TS;
-  results.PS[t] = pS;
-
-  const float y = YFUN(gas, hS, D.hD, sS, D.sD, TS, D.TD);
-  results.CHI[t] = y / KS;
-  results.XI[t] = D.eD / KS;
-  results.ZETA[t] = (1.0f - results.CHI[t]) - results.XI[t];
-  return {D.hD, D.eD, hS, KS, sS};
+  const WeightedValues w{x.Hf / m.m2, x.Kf / m.m2, x.Sf / m.m2};
+  const ReversibleMean S = reversible_mean(gas, w, D);
+  results.KS[t] = w.KS;
+  results.TS[t] = S.TS;
+  results.PS[t] = S.pS;
+  results.CHI[t] = S.CHI;
+  results.XI[t] = S.XI;
+  results.ZETA[t] = S.ZETA;
+  return {D.hD, D.eD, w.hS, w.KS, w.sS};
 }
 
 }  // namespace kovral
