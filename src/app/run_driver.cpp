@@ -117,6 +117,7 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
   StreamLines input(kConsoleInputUnit, "", in, [&output] { output.flush(); });
   Console console{input, output};
   auto state = std::make_unique<RunState>();
+  state->files.add_console(in, out, err);
   int status = 0;
   try {
     try {
