@@ -281,6 +281,31 @@ TEST(BoundedMemory, MemoryThatRunsOutEndsTheRunWithAMessage) {
   EXPECT_EQ(run.err, "kovral: not enough memory\r\n");
 }
 
+// A file-size limit ends the run like a full disk: failure 38 and its
+// message, not a signal.
+TEST(BoundedMemory, FileSizeLimitEndsTheRunWithFailure38) {
+  RunFolder folder;
+  folder.write("caseB.plt", bfile(true));
+  folder.write("answers.txt", bfile_answers(0, "caseB.plt", 2, 1));
+  constexpr rlim_t kLimit = 1200;  // more than the console output, less than the plot file
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit limit{kLimit, kLimit};
+    if (chdir(folder.path().c_str()) != 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    if (!freopen("answers.txt", "r", stdin) || !freopen("console.txt", "w", stdout) ||
+        !freopen("errors.txt", "w", stderr))
+      _exit(127);
+    execl(KOVRAL_BINARY, KOVRAL_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+  EXPECT_EQ(WEXITSTATUS(raw), 38);
+  EXPECT_EQ(folder.read("errors.txt"), "kovral: output line cannot be written (38), unit 10, file caseC.plt\r\n");
+  EXPECT_EQ(folder.read("caseC.plt").size(), kLimit);
+}
+
 // ---------------------------------------------------------------------------
 // Reports that would hold NaN or infinities
 

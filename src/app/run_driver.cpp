@@ -1,5 +1,6 @@
 #include "app/run_driver.h"
 
+#include <csignal>
 #include <memory>
 #include <new>
 
@@ -149,6 +150,10 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int run_program(std::FILE* in, std::FILE* out, std::FILE* err) {
+  // A write beyond the file-size limit then fails (EFBIG) like one on a
+  // full disk and ends the run with its message, instead of the signal
+  // ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return run_program_checked(in, out, err);
   } catch (const std::bad_alloc&) {
