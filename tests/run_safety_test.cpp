@@ -283,7 +283,7 @@ TEST(BoundedMemory, MemoryThatRunsOutEndsTheRunWithAMessage) {
 
 // A file-size limit ends the run like a full disk: failure 38 and its
 // message, not a signal.
-TEST(BoundedMemory, FileSizeLimitEndsTheRunWithFailure38) {
+TEST(BoundedOutput, FileSizeLimitEndsTheRunWithFailure38) {
   RunFolder folder;
   folder.write("caseB.plt", bfile(true));
   folder.write("answers.txt", bfile_answers(0, "caseB.plt", 2, 1));
