@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovral {
@@ -50,6 +51,16 @@ struct RunStop {
     return {std::move(lines), false, std::move(stop_text)};
   }
 };
+
+// The text with every control byte shown as '?': the C0 controls (below
+// 32), DEL (127) and the C1 controls (128 to 159) of ISO 8859-1, which an
+// 8-bit terminal obeys as well (155 starts a control sequence). What a file
+// or a user gave reaches the console only this way, so that it cannot set
+// the terminal's title or colours; the letters from 160 on stay.
+std::string printable(std::string_view text);
+
+// A short, printable excerpt of an input text for a failure message.
+std::string quoted_excerpt(std::string_view text);
 
 // The words that name a failure in its message.
 const char* failure_words(Failure failure);
