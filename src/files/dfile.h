@@ -24,8 +24,8 @@ struct DFileContents {
   AveragingStart start;  // the rebuilt sums and the start density
 };
 
-// Reads a D file; stops the run (RunStop) on gas data or sums that leave the
-// means undefined.
+// Reads a D file; stops the run (InvalidGas, UndefinedSurface) on gas data
+// or sums that leave the means undefined.
 DFileContents read_dfile(LineSource& file);
 
 }  // namespace kovral

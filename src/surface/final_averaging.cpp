@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "gas/gas_properties.h"
-#include "text/failures.h"
-#include "text/text_records.h"
+#include "surface/surface_stops.h"
 
 namespace kovral {
 namespace {
@@ -15,7 +14,7 @@ namespace {
 void check_means_finite(const FinalMeans& m) {
   const float values[] = {m.vD[0], m.vD[1], m.vD[2], m.pD, m.TD, m.KS, m.pS, m.TS, m.XI};
   for (float v : values)
-    if (!std::isfinite(v)) throw RunStop::after_wait(FreeLine().text("MITTELWERTE UNGUELTIG").record());
+    if (!std::isfinite(v)) throw UndefinedSurface::invalid_means;
 }
 
 }  // namespace
@@ -23,9 +22,9 @@ void check_means_finite(const FinalMeans& m) {
 void check_sums_defined(const SurfaceSums& sums) {
   const Vec3& A = sums.SAV;
   if (sums.SMDOT == 0.0f || !std::isfinite(sums.SMDOT))
-    throw RunStop::after_wait(FreeLine().text("MASSENSTROM NULL").record());
+    throw UndefinedSurface::no_mass_flow;
   if ((A[0] * A[0] + A[1] * A[1]) + A[2] * A[2] == 0.0f)
-    throw RunStop::after_wait(FreeLine().text("FLAECHE NULL").record());
+    throw UndefinedSurface::no_area;
 }
 
 float report_start_density(const SurfaceSums& sums, float pA, const GasData& gas) {

@@ -30,7 +30,7 @@ struct FinalAveragingProgress {
   std::function<void(float hS)> on_reversible_enthalpy;
 };
 
-// Stops the run (RunStop) when the sums leave the means undefined: a mass
+// Stops the run (UndefinedSurface) when the sums leave the means undefined: a mass
 // flow that is zero or not finite, or an area-vector sum of zero length.
 void check_sums_defined(const SurfaceSums& sums);
 
@@ -38,7 +38,7 @@ void check_sums_defined(const SurfaceSums& sums);
 // pressure pA and the temperature of its mass-flow-weighted enthalpy.
 float report_start_density(const SurfaceSums& sums, float pA, const GasData& gas);
 
-// The final means; stops the run (RunStop) when one of them, other than CHI
+// The final means; stops the run (UndefinedSurface) when one of them, other than CHI
 // and ZETA, is not finite.
 FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,
                                const FinalAveragingProgress& progress);
