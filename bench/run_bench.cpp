@@ -88,7 +88,7 @@ PhaseTimes time_phases(const Case& c) {
   PhaseTimes t;
   auto start = std::chrono::steady_clock::now();
   FileLines file(kInputUnit, "benchB.plt");
-  BFileHeader header = read_bfile(file, {c.layout, c.short_time}, run->mesh, [](const std::string&) {});
+  BFileHeader header = read_bfile(file, {c.layout, c.short_time}, run->mesh);
   build_mesh(run->mesh, c.layout, false);
   t.read = milliseconds_since(start);
   start = std::chrono::steady_clock::now();

@@ -20,7 +20,9 @@ using kovral::Failure;
 using kovral::FatalFailure;
 using kovral::FileLines;
 using kovral::Layout;
-using kovral::RunStop;
+using kovral::BadNodeNumber;
+using kovral::InvalidGas;
+using kovral::SizeLimit;
 using namespace kovral_test;
 
 const std::string kWait = " Zum Beenden Taste druecken!";
@@ -55,10 +57,11 @@ std::string layout_name(Layout layout) {
 struct Reading {
   Reading(const std::string& text, Layout layout, bool short_time)
       : file(8, "caseB.plt", text), options{layout, short_time} {}
-  void read() { header = kovral::read_bfile(file, options, mesh, shown.show()); }
+  void read() { header = kovral::read_bfile(file, options, mesh, shown.progress(options.layout)); }
   // The stop of a read that must stop the run.
-  std::optional<RunStop> stop() {
-    return stop_of([this] { read(); });
+  template <class Stop>
+  std::optional<Stop> stop() {
+    return ending_of<Stop>([this] { read(); });
   }
   // The failure number of a read that must end in a fatal failure.
   Failure fatal() {
@@ -98,7 +101,7 @@ std::string example_file(bool turbulence) {
 
 TEST(BFileReader, ReadsTheExampleTriangleFile) {
   Reading r(example_file(true), Layout::triangles, true);
-  ASSERT_EQ(r.stop(), std::optional<RunStop>());  // no stop
+  ASSERT_NO_THROW(r.read());
   const kovral::BFileHeader& h = r.header;
   EXPECT_EQ(h.headings.TEXTM1, label("Austritt Stufe 1", 40));
   EXPECT_EQ(h.headings.TEXTM2, label("Testfall", 40));
@@ -442,7 +445,7 @@ TEST(BFileReader, CylindricalValuesAreStoredAsRead) {
 struct LimitCase {
   Layout layout;
   int first, second;
-  const char* message;  // nullptr: the counts pass
+  int exceeded;  // the count (1 or 2) whose limit stops the read; 0: the counts pass
 };
 
 std::string case_name(const LimitCase& c) {
@@ -456,12 +459,13 @@ TEST_P(BFileLimits, CountLineThenFirstExceededLimit) {
   const LimitCase c = GetParam();
   Reading r(header_text() + zone_line(c.layout, c.first, c.second), c.layout, false);
   const std::string count_line = count_label(c.layout) + i12(c.first) + i12(c.second);
-  if (c.message == nullptr) {
+  if (c.exceeded == 0) {
     EXPECT_EQ(r.fatal(), Failure::end_of_file);  // a failure, not a stop: no wait
     EXPECT_EQ(r.lines_after_headings(), std::vector<std::string>{count_line});
   } else {
-    // The count line is shown, then the stop shows its message and waits.
-    EXPECT_EQ(r.stop(), RunStop::after_wait(std::string(" ") + c.message));
+    // The count line is shown, then the read stops at the first count over
+    // its limit.
+    EXPECT_EQ(r.stop<SizeLimit>(), (SizeLimit{c.layout, c.exceeded == 2}));
     EXPECT_EQ(r.lines_after_headings(), std::vector<std::string>{count_line});
     EXPECT_EQ(r.file.line_number(), 9);  // nothing after the zone line
   }
@@ -469,20 +473,20 @@ TEST_P(BFileLimits, CountLineThenFirstExceededLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, BFileLimits,
-    testing::Values(LimitCase{Layout::structured_grid, 200, 100, nullptr},
-                    LimitCase{Layout::structured_grid, 201, 100, "PARAMETER IX ZU KLEIN"},
-                    LimitCase{Layout::structured_grid, 200, 101, "PARAMETER JX ZU KLEIN"},
-                    LimitCase{Layout::structured_grid, 201, 101, "PARAMETER IX ZU KLEIN"},
-                    LimitCase{Layout::structured_grid, 1, 99999, "PARAMETER JX ZU KLEIN"},
-                    LimitCase{Layout::quadrilaterals, 20000, 20000, nullptr},
-                    LimitCase{Layout::quadrilaterals, 20001, 20000, "PARAMETER IX*JX ZU KLEIN"},
-                    LimitCase{Layout::quadrilaterals, 20000, 20001, "PARAMETER IX*JX ZU KLEIN"},
-                    LimitCase{Layout::quadrilaterals, 20001, 20001, "PARAMETER IX*JX ZU KLEIN"},
-                    LimitCase{Layout::triangles, 20000, 40000, nullptr},
-                    LimitCase{Layout::triangles, 20001, 40000, "PARAMETER IX*JX   ZU KLEIN"},
-                    LimitCase{Layout::triangles, 20000, 40001, "PARAMETER IX*JX*2 ZU KLEIN"},
-                    LimitCase{Layout::triangles, 20001, 40001, "PARAMETER IX*JX   ZU KLEIN"},
-                    LimitCase{Layout::triangles, 99999, 3, "PARAMETER IX*JX   ZU KLEIN"}),
+    testing::Values(LimitCase{Layout::structured_grid, 200, 100, 0},
+                    LimitCase{Layout::structured_grid, 201, 100, 1},
+                    LimitCase{Layout::structured_grid, 200, 101, 2},
+                    LimitCase{Layout::structured_grid, 201, 101, 1},
+                    LimitCase{Layout::structured_grid, 1, 99999, 2},
+                    LimitCase{Layout::quadrilaterals, 20000, 20000, 0},
+                    LimitCase{Layout::quadrilaterals, 20001, 20000, 1},
+                    LimitCase{Layout::quadrilaterals, 20000, 20001, 2},
+                    LimitCase{Layout::quadrilaterals, 20001, 20001, 1},
+                    LimitCase{Layout::triangles, 20000, 40000, 0},
+                    LimitCase{Layout::triangles, 20001, 40000, 1},
+                    LimitCase{Layout::triangles, 20000, 40001, 2},
+                    LimitCase{Layout::triangles, 20001, 40001, 1},
+                    LimitCase{Layout::triangles, 99999, 3, 1}),
     [](const testing::TestParamInfo<LimitCase>& info) { return case_name(info.param); });
 
 // A full triangle file at both limits: 20000 nodes (a 200 by 100 grid in the
@@ -561,8 +565,8 @@ TEST_P(BFileGasCheck, FirstInvalidMemberStops) {
     EXPECT_EQ(r.fatal(), Failure::conversion);  // the zone line was read
     return;
   }
-  // The headings are shown, then the stop shows its message and waits.
-  EXPECT_EQ(r.stop(), RunStop::after_wait(std::string(" GASDATEN UNGUELTIG: ") + c.member));
+  // The headings are shown, then the read stops naming the member.
+  EXPECT_EQ(r.stop<InvalidGas>(), InvalidGas{c.member});
   const std::vector<std::string> headings = {" TEXTM1: " + label("Austritt Stufe 1", 40),
                                              " TEXTM2: " + label("Testfall", 40)};
   EXPECT_EQ(r.shown.lines, headings);
@@ -675,8 +679,8 @@ std::string element_file(const ElementCase& c) {
 TEST_P(BFileNodeNumbers, FirstNumberOutsideTheNodesStops) {
   const ElementCase& c = GetParam();
   Reading r(element_file(c), c.layout, false);
-  // The count line is shown, then the stop shows the element and node and waits.
-  EXPECT_EQ(r.stop(), RunStop::after_wait(" ELEMENT,KNOTEN: " + i12(c.element) + i12(c.node)));
+  // The count line is shown, then the read stops naming the element and node.
+  EXPECT_EQ(r.stop<BadNodeNumber>(), (BadNodeNumber{c.element, c.node}));
   const std::vector<std::string> expected = {count_label(c.layout) + i12(c.NKNOT) +
                                              i12(static_cast<long>(c.elements.size()))};
   EXPECT_EQ(r.lines_after_headings(), expected);

@@ -148,14 +148,14 @@ void expect_failure_message(const std::string& err, int number, std::optional<in
 const std::string kHeading1 = pad("Dreieck in der Ebene x = 0", 40);
 const std::string kHeading2 = pad("Durchstroemung in x-Richtung", 40);
 
-std::string triangle_bfile() {
+std::string triangle_bfile(const std::string& heading1 = kHeading1, const std::string& heading2 = kHeading2) {
   kovral_test::GasFields gas;
   gas.CPPOL[0] = "1.0040000E+03";
   const kovral_test::Node flow{0, 0, 0, 100, 0, 0, 1.0e5f, 300};
   kovral_test::Node second = flow, third = flow;
   second.y = 1;
   third.z = 1;
-  return kovral_test::triangle_bfile({flow, second, third}, {{1, 2, 3}}, false, gas, kHeading1, kHeading2);
+  return kovral_test::triangle_bfile({flow, second, third}, {{1, 2, 3}}, false, gas, heading1, heading2);
 }
 
 const std::string kBFileEcho = console({"TEXTM1: " + kHeading1, "TEXTM2: " + kHeading2}) +
@@ -347,6 +347,51 @@ TEST_F(Dialogue, OpensTheDerivedInputFileName) {
     expect_missing(c);
     EXPECT_EQ(files(), std::vector<std::string>{"caseX.txt"}) << c.answers;
   }
+}
+
+// No control byte of a heading, a typed name or a file's text reaches the
+// terminal: C0 and C1 controls of ISO 8859-1 are shown as '?' on standard
+// output and standard error (an escape sequence would set the terminal's
+// title and colours), while the D and E files keep the headings byte for
+// byte. Letters above 159 stay as they are.
+TEST_F(Dialogue, ControlBytesNeverReachTheConsole) {
+  const std::string heading1 = pad("\033]0;Titel\007\033[31mrot \x9b" "31m \xE4", 40);
+  const std::string heading2 = pad("zweite \x85\x9c\x7f Zeile", 40);
+  put("caseB.plt", triangle_bfile(heading1, heading2));
+  RunResult r = run("0\n0\ncaseB.plt\n2\n0\n\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string echo = console({"TEXTM1: " + pad("?]0;Titel??[31mrot ?31m \xE4", 40),
+                                    "TEXTM2: " + pad("zweite ??? Zeile", 40)});
+  EXPECT_EQ(r.out.substr(kBPath.size(), echo.size()), echo);
+  for (const std::string& report : {get("caseD.dat"), get("caseE.dat")}) {
+    EXPECT_NE(report.find(heading1), std::string::npos) << report;
+    EXPECT_NE(report.find(heading2), std::string::npos) << report;
+  }
+
+  // A typed name and a value of a file, in failure messages.
+  RunResult missing = run("0\n0\nx\x9b[31m\x85" "B.plt\n2\n0\n\n");
+  EXPECT_EQ(missing.status, 29);
+  EXPECT_EQ(missing.err, "kovral: input file not found (29), unit 8, file x?[31m?B.plt\r\n");
+  std::string bad_value = triangle_bfile();
+  bad_value.insert(bad_value.rfind('3') + 1, "\x9b\x1b[2J");
+  put("caseB.plt", bad_value);
+  RunResult malformed = run("0\n0\ncaseB.plt\n2\n0\n\n");
+  EXPECT_EQ(malformed.status, 59);
+  const std::vector<std::string> err = kovral_test::crlf_lines(malformed.err);
+  ASSERT_EQ(err.size(), 2u) << malformed.err;
+  EXPECT_EQ(err[1].substr(err[1].find('"')), "\"3??[2J\"");
+}
+
+// A typed name with bytes from 128 to 159 is taken: on a system whose names
+// are UTF-8 such bytes are part of letters (0xC3 0x9C is a capital U with
+// umlaut), and they cut or change no name the system opens. Only the console
+// shows them as '?'.
+TEST_F(Dialogue, NameWithHighBytesIsTaken) {
+  const std::string stem = "\xC3\x9C\xE4";
+  put(stem + "B.plt", triangle_bfile());
+  RunResult r = run("0\n0\n" + stem + "B.plt\n2\n0\n\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(files(), (std::vector<std::string>{stem + "B.plt", stem + "D.dat", stem + "E.dat"}));
 }
 
 // A whole run from a B file and then from the D file that it wrote: the

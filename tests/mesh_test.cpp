@@ -24,7 +24,7 @@ using namespace kovral_test;
 void read_and_build(kovral::MeshStore& mesh, const std::string& text, Layout layout, bool cylindrical,
                     bool short_time = false) {
   kovral::FileLines file(8, "gridB.plt", text);
-  kovral::read_bfile(file, {layout, short_time}, mesh, [](const std::string&) {});
+  kovral::read_bfile(file, {layout, short_time}, mesh);
   kovral::build_mesh(mesh, layout, cylindrical);
 }
 

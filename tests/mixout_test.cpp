@@ -32,13 +32,14 @@ using kovral::MIXOUT;
 using kovral::MixoutInput;
 using kovral::MixoutState;
 using kovral::MixoutUse;
-using kovral::RunStop;
+using kovral::MixoutNotConverged;
+using kovral::UndefinedSurface;
 using kovral_test::air_gas;
 using kovral_test::constant_cp_gas;
 using kovral_test::enthalpy_double;
 using kovral_test::entropy_double;
 using kovral_test::i12;
-using kovral_test::stop_of;
+using kovral_test::ending_of;
 
 const MixoutUse kSurface{true, 0};
 const MixoutUse kTriangle17{false, 17};
@@ -284,17 +285,15 @@ MixoutInput choked_input(const GasData& g) {
 TEST(MixedOut, SurfaceUseStopsAtThe1001stPass) {
   const GasData g = constant_cp_gas();
   Passes passes;
-  const std::optional<RunStop> stop = stop_of([&] { MIXOUT(choked_input(g), g, kSurface, passes.observer()); });
-  ASSERT_TRUE(stop.has_value());
-  EXPECT_EQ(*stop, RunStop::at_once(" FLM IZAE " + i12(1001)));
+  EXPECT_EQ(ending_of<MixoutNotConverged>([&] { MIXOUT(choked_input(g), g, kSurface, passes.observer()); }),
+            (MixoutNotConverged{true, 1001, 0}));
   EXPECT_EQ(passes.hD.size(), 1000u);
 }
 
 TEST(MixedOut, TriangleUseStopsAtThe1001stPassNamingTheTriangle) {
   const GasData g = constant_cp_gas();
-  const std::optional<RunStop> stop = stop_of([&] { MIXOUT(choked_input(g), g, kTriangle17); });
-  ASSERT_TRUE(stop.has_value());
-  EXPECT_EQ(*stop, RunStop::at_once(" KZM IZAE,N" + i12(1001) + i12(17)));
+  EXPECT_EQ(ending_of<MixoutNotConverged>([&] { MIXOUT(choked_input(g), g, kTriangle17); }),
+            (MixoutNotConverged{false, 1001, 17}));
 }
 
 // ---------------------------------------------------------------------------
@@ -410,10 +409,8 @@ TEST_P(FinalAveragingNotFinite, StopsWithMeansInvalid) {
   AveragingStart start = start_of(fluxes(two_streams(), g));
   GetParam().spoil(start.sums);
   Progress progress;
-  const std::optional<RunStop> stop =
-      stop_of([&] { kovral::run_final_averaging(start, g, progress.callbacks()); });
-  ASSERT_TRUE(stop.has_value());
-  EXPECT_EQ(*stop, RunStop::after_wait(" MITTELWERTE UNGUELTIG"));
+  EXPECT_EQ(ending_of<UndefinedSurface>([&] { kovral::run_final_averaging(start, g, progress.callbacks()); }),
+            UndefinedSurface::invalid_means);
   EXPECT_FALSE(progress.hD.empty());
   EXPECT_EQ(progress.hS.size(), 1u);
 }

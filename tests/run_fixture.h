@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bfile_builder.h"
+#include "app/run_messages.h"
 #include "files/bfile_reader.h"
 #include "gas/gas_data.h"
 #include "surface/mesh.h"
@@ -43,11 +45,17 @@ inline kovral::GasData air_gas() {
   return g;
 }
 
-// The console lines a phase shows.
+// The console lines the B file reader's progress gives, as the run shows
+// them.
 struct ShownLines {
   std::vector<std::string> lines;
-  kovral::ShowLine show() {
-    return [this](const std::string& record) { lines.push_back(record); };
+  kovral::BFileProgress progress(kovral::Layout layout) {
+    return {[this](const kovral::Headings& headings) {
+              for (const std::string& line : kovral::heading_lines(headings)) lines.push_back(line);
+            },
+            [this, layout](std::int32_t first, std::int32_t second) {
+              lines.push_back(kovral::count_line(layout, first, second));
+            }};
   }
 };
 
@@ -104,6 +112,9 @@ auto slice(const Array& array, std::size_t from, std::size_t count) {
   return std::vector<T>(array.data() + from, array.data() + from + count);
 }
 
+// Two values that agree, NaN agreeing with NaN (whatever its sign or payload).
+inline bool same_value(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 // A free-format integer item: 12 columns, right-aligned.
 inline std::string i12(long value) {
   char buffer[32];
@@ -120,4 +131,10 @@ inline void PrintTo(const RunStop& stop, std::ostream* os) {
   for (const std::string& line : stop.lines) *os << " \"" << line << "\"";
   *os << (stop.wait ? " wait" : " no wait") << ", stop text \"" << stop.stop_text << "\" }";
 }
+// The stop values of the phases, shown as the console would show them.
+inline void PrintTo(const InvalidGas& f, std::ostream* os) { PrintTo(stop_for(f), os); }
+inline void PrintTo(const SizeLimit& f, std::ostream* os) { PrintTo(stop_for(f), os); }
+inline void PrintTo(const BadNodeNumber& f, std::ostream* os) { PrintTo(stop_for(f), os); }
+inline void PrintTo(const MixoutNotConverged& f, std::ostream* os) { PrintTo(stop_for(f), os); }
+inline void PrintTo(UndefinedSurface f, std::ostream* os) { PrintTo(stop_for(f), os); }
 }  // namespace kovral

@@ -108,6 +108,55 @@ TEST(OutputIdentity, NoOutputReplacesTheInputOrAnotherOutput) {
   }
 }
 
+// An output name that leads to the file behind standard input, output or
+// error: that file is the run's too, and is refused like the input. A pipe
+// behind a stream is no file to protect: the output goes into it.
+struct StreamCase {
+  const char* name;
+  const char* device;   // what caseE.dat leads to
+  const char* command;  // how the program is started in the folder
+  const char* words;    // nullptr: written through, status 0
+};
+
+std::vector<StreamCase> stream_cases() {
+  return {
+      {"StandardInput", "/dev/stdin", "<answers.txt >console.txt 2>errors.txt", "it is the standard input of this run"},
+      {"StandardOutput", "/dev/stdout", "<answers.txt >console.txt 2>errors.txt",
+       "it is the standard output of this run"},
+      {"StandardError", "/dev/stderr", "<answers.txt >console.txt 2>errors.txt",
+       "it is the standard error of this run"},
+      {"StandardOutputAPipe", "/dev/stdout", "<answers.txt 2>errors.txt | cat >console.txt", nullptr},
+  };
+}
+
+TEST(OutputIdentity, NoOutputReplacesTheFilesBehindTheConsole) {
+  for (const StreamCase& c : stream_cases()) {
+    RunFolder folder;
+    const std::string answers = bfile_answers(0, "caseB.plt", 2, 0);
+    folder.write("caseB.plt", bfile());
+    folder.write("answers.txt", answers);
+    fs::create_symlink(c.device, folder.path() / "caseE.dat");
+    const std::string command = "cd '" + folder.path().string() + "' && set -o pipefail && '" + KOVRAL_BINARY +
+                                "' " + c.command;
+    const int raw = std::system(("bash -c \"" + command + "\"").c_str());
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const std::string console = folder.read("console.txt");
+    const std::string errors = folder.read("errors.txt");
+    EXPECT_EQ(console.rfind(" Programm KOVRAL\r\n", 0), 0u) << c.name;
+    EXPECT_EQ(folder.read("answers.txt"), answers) << c.name;
+    if (c.words == nullptr) {
+      EXPECT_EQ(status, 0) << c.name << errors;
+      EXPECT_NE(console.find(" Bilanzgerechte Fl\xE4" "chenmittelwerte\r\n"), std::string::npos) << c.name;
+      continue;
+    }
+    EXPECT_EQ(status, 9) << c.name << errors;
+    EXPECT_EQ(errors, std::string("kovral: output file cannot be opened (9), unit 14, file caseE.dat\r\n  ") +
+                          c.words + "\r\n")
+        << c.name;
+    EXPECT_EQ(console.find("chenmittelwerte"), std::string::npos) << c.name;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Bounded memory
 
@@ -231,6 +280,31 @@ TEST(BoundedMemory, MemoryThatRunsOutEndsTheRunWithAMessage) {
   const MeasuredRun run = run_measured(dir.path(), dir / "long.txt", base + 8 * 1024);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.err, "kovral: not enough memory\r\n");
+}
+
+// A file-size limit ends the run like a full disk: failure 38 and its
+// message, not a signal.
+TEST(BoundedOutput, FileSizeLimitEndsTheRunWithFailure38) {
+  RunFolder folder;
+  folder.write("caseB.plt", bfile(true));
+  folder.write("answers.txt", bfile_answers(0, "caseB.plt", 2, 1));
+  constexpr rlim_t kLimit = 1200;  // more than the console output, less than the plot file
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit limit{kLimit, kLimit};
+    if (chdir(folder.path().c_str()) != 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    if (!freopen("answers.txt", "r", stdin) || !freopen("console.txt", "w", stdout) ||
+        !freopen("errors.txt", "w", stderr))
+      _exit(127);
+    execl(KOVRAL_BINARY, KOVRAL_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+  EXPECT_EQ(WEXITSTATUS(raw), 38);
+  EXPECT_EQ(folder.read("errors.txt"), "kovral: output line cannot be written (38), unit 10, file caseC.plt\r\n");
+  EXPECT_EQ(folder.read("caseC.plt").size(), kLimit);
 }
 
 // ---------------------------------------------------------------------------

@@ -26,7 +26,8 @@ using kovral::AveragingStart;
 using kovral::GasData;
 using kovral::Layout;
 using kovral::MeshStore;
-using kovral::RunStop;
+using kovral::BadTriangle;
+using kovral::UndefinedSurface;
 using kovral::SurfaceSums;
 using kovral::TriangleResults;
 using namespace kovral_test;
@@ -53,8 +54,9 @@ struct LoopRun {
     start = kovral::run_triangle_loop(mesh, gas, {cylindrical, short_time}, &results);
     return start.sums;
   }
-  std::optional<RunStop> stop(bool short_time = false) {
-    return stop_of([&] { run(false, short_time); });
+  template <class Stop>
+  std::optional<Stop> stop(bool short_time = false) {
+    return ending_of<Stop>([&] { run(false, short_time); });
   }
 };
 
@@ -495,12 +497,10 @@ TEST(TriangleLoop, OnSeveralThreadsTheFirstBadTriangleInOrderStops) {
   for (int t : {2600, 1500})
     for (int corner : grid.triangles[static_cast<std::size_t>(t)]) grid.nodes[static_cast<std::size_t>(corner - 1)].p = -1.0f;
   LoopRun loop(grid);
-  const std::optional<RunStop> stop =
-      stop_of([&] { kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results); });
+  const std::optional<BadTriangle> stop = ending_of<BadTriangle>(
+      [&] { kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results); });
   ASSERT_TRUE(stop.has_value());
-  ASSERT_EQ(stop->lines.size(), 1u);
-  EXPECT_EQ(stop->lines[0].substr(0, 30), " DREIECK N,PM,TM: " + i12(1501));
-  EXPECT_TRUE(stop->wait);
+  EXPECT_EQ(stop->triangle, 1501);
 }
 
 // ---------------------------------------------------------------------------
@@ -513,8 +513,7 @@ struct BadTriangleCase {
   std::array<float, 3> p, T;
   bool short_time;
   bool first;  // the bad triangle comes first (else second)
-  const char* pm;
-  const char* Tm;
+  float pm, Tm;  // the node means the stop names
 };
 
 // Parameters print as their case names, not as bytes.
@@ -540,9 +539,11 @@ TEST_P(TriangleLoopBadTriangle, StopsNamingTheTriangle) {
   gas.PRTUR = 0.9f;
   gas.SIGMAK = 1.0f;
   LoopRun loop(s, gas);
-  const std::optional<RunStop> stop = loop.stop(c.short_time);
+  const std::optional<BadTriangle> stop = loop.stop<BadTriangle>(c.short_time);
   ASSERT_TRUE(stop.has_value());
-  EXPECT_EQ(*stop, RunStop::after_wait(" DREIECK N,PM,TM: " + i12(c.first ? 1 : 2) + c.pm + c.Tm));
+  EXPECT_EQ(stop->triangle, c.first ? 1 : 2);
+  EXPECT_TRUE(same_value(stop->pm, c.pm)) << stop->pm;
+  EXPECT_TRUE(same_value(stop->Tm, c.Tm)) << stop->Tm;
   if (!c.first) {
     // The good first triangle was done: its result state is the uniform one.
     EXPECT_NEAR(loop.results.PD[0], 1.0e5, 2.0);
@@ -559,57 +560,57 @@ INSTANTIATE_TEST_SUITE_P(MeanStates, TriangleLoopBadTriangle,
                                                          {300, 300, 300},
                                                          false,
                                                          false,
-                                                         "  0.0000000E+00",
-                                                         "   300.0000    "},
+                                                         0.0f,
+                                                         300.0f},
                                          BadTriangleCase{"PressureNegative",
                                                          {-3.0e5f, 0, 0},
                                                          {300, 300, 300},
                                                          false,
                                                          false,
-                                                         "  -100000.0    ",
-                                                         "   300.0000    "},
+                                                         -1.0e5f,
+                                                         300.0f},
                                          BadTriangleCase{"TemperatureZero",
                                                          {1.0e5f, 1.0e5f, 1.0e5f},
                                                          {300, -300, 0},
                                                          false,
                                                          false,
-                                                         "   100000.0    ",
-                                                         "  0.0000000E+00"},
+                                                         1.0e5f,
+                                                         0.0f},
                                          BadTriangleCase{"TemperatureNegative",
                                                          {1.0e5f, 1.0e5f, 1.0e5f},
                                                          {-30, -30, -30},
                                                          false,
                                                          false,
-                                                         "   100000.0    ",
-                                                         "  -30.00000    "},
+                                                         1.0e5f,
+                                                         -30.0f},
                                          BadTriangleCase{"PressureInfinite",
                                                          {kInf, 1.0e5f, 1.0e5f},
                                                          {300, 300, 300},
                                                          false,
                                                          false,
-                                                         "       Infinity",
-                                                         "   300.0000    "},
+                                                         kInf,
+                                                         300.0f},
                                          BadTriangleCase{"TemperatureNotANumber",
                                                          {1.0e5f, 1.0e5f, 1.0e5f},
                                                          {kNaN, 300, 300},
                                                          false,
                                                          false,
-                                                         "   100000.0    ",
-                                                         "            NaN"},
+                                                         1.0e5f,
+                                                         kNaN},
                                          BadTriangleCase{"FirstTriangleBeforeShortTimeStep",
                                                          {1.0e5f, 1.0e5f, 1.0e5f},
                                                          {0, 0, 0},
                                                          true,
                                                          true,
-                                                         "   100000.0    ",
-                                                         "  0.0000000E+00"},
+                                                         1.0e5f,
+                                                         0.0f},
                                          BadTriangleCase{"SecondTriangleWithShortTimeStep",
                                                          {-1.0f, -1.0f, -1.0f},
                                                          {300, 300, 300},
                                                          true,
                                                          false,
-                                                         "  -1.000000    ",
-                                                         "   300.0000    "}),
+                                                         -1.0f,
+                                                         300.0f}),
                          [](const testing::TestParamInfo<BadTriangleCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -620,7 +621,7 @@ struct UndefinedSurfaceCase {
   const char* name;
   Surface surface;
   int NTRIA;  // kAsLoaded: as many as the surface has
-  const char* message;
+  UndefinedSurface stop;
 };
 
 void PrintTo(const UndefinedSurfaceCase& c, std::ostream* os) { *os << c.name; }
@@ -645,13 +646,13 @@ std::vector<UndefinedSurfaceCase> undefined_surfaces() {
   }
   no_area.triangles.push_back({4, 6, 5});
   return {
-      {"NoTriangle", unit_triangle(false), 0, "KEINE DREIECKE"},
-      {"NegativeTriangleCount", unit_triangle(false), -5, "KEINE DREIECKE"},
-      {"FlowInThePlane", in_plane, kAsLoaded, "MASSENSTROM NULL"},
-      {"MassFlowsCancel", cancelling, kAsLoaded, "MASSENSTROM NULL"},
-      {"InfiniteMassFlow", huge, kAsLoaded, "MASSENSTROM NULL"},
-      {"MassFlowNotANumber", nan_flow, kAsLoaded, "MASSENSTROM NULL"},
-      {"AreasCancel", no_area, kAsLoaded, "FLAECHE NULL"},
+      {"NoTriangle", unit_triangle(false), 0, UndefinedSurface::no_triangles},
+      {"NegativeTriangleCount", unit_triangle(false), -5, UndefinedSurface::no_triangles},
+      {"FlowInThePlane", in_plane, kAsLoaded, UndefinedSurface::no_mass_flow},
+      {"MassFlowsCancel", cancelling, kAsLoaded, UndefinedSurface::no_mass_flow},
+      {"InfiniteMassFlow", huge, kAsLoaded, UndefinedSurface::no_mass_flow},
+      {"MassFlowNotANumber", nan_flow, kAsLoaded, UndefinedSurface::no_mass_flow},
+      {"AreasCancel", no_area, kAsLoaded, UndefinedSurface::no_area},
   };
 }
 
@@ -661,9 +662,7 @@ TEST_P(TriangleLoopUndefinedSurface, StopsAfterTheLoop) {
   const UndefinedSurfaceCase& c = GetParam();
   LoopRun loop(c.surface);
   if (c.NTRIA != kAsLoaded) loop.mesh.NTRIA = c.NTRIA;
-  const std::optional<RunStop> stop = loop.stop();
-  ASSERT_TRUE(stop.has_value());
-  EXPECT_EQ(*stop, RunStop::after_wait(std::string(" ") + c.message));
+  EXPECT_EQ(loop.stop<UndefinedSurface>(), c.stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, TriangleLoopUndefinedSurface, testing::ValuesIn(undefined_surfaces()),

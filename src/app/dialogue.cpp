@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/run_messages.h"
 #include "files/headings.h"
 #include "text/failures.h"
 #include "text/text_records.h"

@@ -1,10 +1,12 @@
 #include "app/run_driver.h"
 
+#include <csignal>
 #include <memory>
 #include <new>
 
 #include "app/console.h"
 #include "app/dialogue.h"
+#include "app/run_messages.h"
 #include "app/run_state.h"
 #include "files/bfile_reader.h"
 #include "files/cfile_writer.h"
@@ -17,7 +19,6 @@
 #include "surface/triangle_loop.h"
 #include "text/failures.h"
 #include "text/float_mode.h"
-#include "text/text_records.h"
 
 namespace kovral {
 namespace {
@@ -35,8 +36,14 @@ class InputFile : public FileLines {
 void read_surface(RunState& state, Console& console) {
   const Answers& a = state.answers;
   InputFile file(state.names.b, state.files);
-  const auto show = [&console](const std::string& record) { console.output.line(record); };
-  BFileHeader header = read_bfile(file, {a.layout, a.short_time}, state.mesh, show);
+  BFileProgress progress;
+  progress.on_headings = [&console](const Headings& headings) {
+    for (const std::string& line : heading_lines(headings)) console.output.line(line);
+  };
+  progress.on_counts = [&console, layout = a.layout](std::int32_t first, std::int32_t second) {
+    console.output.line(count_line(layout, first, second));
+  };
+  BFileHeader header = read_bfile(file, {a.layout, a.short_time}, state.mesh, progress);
   state.headings = header.headings;
   state.gas = header.gas;
   build_mesh(state.mesh, a.layout, a.cylindrical);
@@ -74,19 +81,12 @@ void run_phases(RunState& state, Console& console) {
     write_dfile(state.d_file, state.names.d, state.headings, state.gas, state.start.sums);
   }
   FinalAveragingProgress progress;
-  progress.on_pass = [&console](float hD) { console.output.line(FreeLine().text("HD").real(hD).record()); };
-  progress.on_reversible_enthalpy = [&console](float hS) {
-    console.output.line(FreeLine().text("HS").real(hS).record());
-  };
+  progress.on_pass = [&console](float hD) { console.output.line(pass_line(hD)); };
+  progress.on_reversible_enthalpy = [&console](float hS) { console.output.line(reversible_enthalpy_line(hS)); };
   state.means = run_final_averaging(state.start, state.gas, progress);
   state.e_file.open(kEFileUnit, trimmed_name(state.names.e), state.files);
   write_efile(state.e_file, state.names.e, state.headings, state.gas, state.means);
   final_wait(console);
-}
-
-// TFUN has not converged: its message, the wait and the stop text.
-RunStop tfun_stop(const TfunFailure& f) {
-  return {{FreeLine().text("TFUN: H,HX,TX").real(f.H).real(f.HX).real(f.TX).record()}, true, "TFUN"};
 }
 
 // What a stop shows: its lines, the wait when it has one, its stop text.
@@ -118,14 +118,11 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
   StreamLines input(kConsoleInputUnit, "", in, [&output] { output.flush(); });
   Console console{input, output};
   auto state = std::make_unique<RunState>();
+  state->files.add_console(in, out, err);
   int status = 0;
   try {
     try {
-      try {
-        run_phases(*state, console);
-      } catch (const TfunFailure& f) {
-        throw tfun_stop(f);
-      }
+      run_showing_stops([&] { run_phases(*state, console); });
     } catch (const RunStop& stop) {
       show_stop(console, stop);
       status = 1;
@@ -149,6 +146,10 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int run_program(std::FILE* in, std::FILE* out, std::FILE* err) {
+  // A write beyond the file-size limit then fails (EFBIG) like one on a
+  // full disk and ends the run with its message, instead of the signal
+  // ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return run_program_checked(in, out, err);
   } catch (const std::bad_alloc&) {

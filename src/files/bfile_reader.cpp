@@ -4,7 +4,6 @@
 
 #include "files/gas_stop.h"
 #include "surface/limits.h"
-#include "text/failures.h"
 #include "text/text_records.h"
 
 namespace kovral {
@@ -39,40 +38,34 @@ BFileHeader read_header(LineSource& file, bool short_time) {
   return header;
 }
 
-// Where the zone line of a layout holds its two counts, how the console
-// names them, and their limits with the messages of each.
+// Where the zone line of a layout holds its two counts, and their limits.
 struct ZoneLayout {
   int skip_before_first;  // TR columns before the first count
-  const char* count_label;
   int first_limit, second_limit;
-  const char* first_message;
-  const char* second_message;
 };
 
 ZoneLayout zone_layout(Layout layout) {
   switch (layout) {
     case Layout::structured_grid:
-      return {15, "NI,NJ: ", IX, JX, "PARAMETER IX ZU KLEIN", "PARAMETER JX ZU KLEIN"};
+      return {15, IX, JX};
     case Layout::quadrilaterals:
-      return {34, "NKNOT,NQUAD: ", kMaxNodes, kMaxQuads, "PARAMETER IX*JX ZU KLEIN", "PARAMETER IX*JX ZU KLEIN"};
+      return {34, kMaxNodes, kMaxQuads};
     case Layout::triangles:
-      return {29, "NKNOT,NTRIA: ", kMaxNodes, kMaxTriangles, "PARAMETER IX*JX   ZU KLEIN",
-              "PARAMETER IX*JX*2 ZU KLEIN"};
+      return {29, kMaxNodes, kMaxTriangles};
   }
   return {};
 }
 
-void read_zone_line(LineSource& file, Layout layout, MeshStore& mesh, const ShowLine& show) {
+void read_zone_line(LineSource& file, Layout layout, MeshStore& mesh, const BFileProgress& progress) {
   const ZoneLayout zone_fields = zone_layout(layout);
   RecordCursor zone(file);
   zone.skip(zone_fields.skip_before_first);
   std::int32_t first = zone.i5();
   zone.skip(3);
   std::int32_t second = zone.i5();
-  show(FreeLine().text(zone_fields.count_label).integer(first).integer(second).record());
-  if (first > zone_fields.first_limit) throw RunStop::after_wait(FreeLine().text(zone_fields.first_message).record());
-  if (second > zone_fields.second_limit)
-    throw RunStop::after_wait(FreeLine().text(zone_fields.second_message).record());
+  if (progress.on_counts) progress.on_counts(first, second);
+  if (first > zone_fields.first_limit) throw SizeLimit{layout, false};
+  if (second > zone_fields.second_limit) throw SizeLimit{layout, true};
   // A count below zero reads no record and forms no element, like zero.
   first = std::max(first, 0);
   second = std::max(second, 0);
@@ -126,7 +119,7 @@ void check_node_numbers(const std::int32_t* numbers, int count, int corners, std
     for (int c = 0; c < corners; ++c) {
       std::int32_t n = numbers[corners * e + c];
       if (n < 1 || n > NKNOT)
-        throw RunStop::after_wait(FreeLine().text("ELEMENT,KNOTEN: ").integer(e + 1).integer(n).record());
+        throw BadNodeNumber{e + 1, n};
     }
   }
 }
@@ -152,12 +145,11 @@ void read_records(LineSource& file, BFileOptions options, MeshStore& mesh) {
 
 }  // namespace
 
-BFileHeader read_bfile(LineSource& file, BFileOptions options, MeshStore& mesh, const ShowLine& show) {
+BFileHeader read_bfile(LineSource& file, BFileOptions options, MeshStore& mesh, const BFileProgress& progress) {
   BFileHeader header = read_header(file, options.short_time);
-  show(FreeLine().text("TEXTM1: ").text(header.headings.TEXTM1).record());
-  show(FreeLine().text("TEXTM2: ").text(header.headings.TEXTM2).record());
+  if (progress.on_headings) progress.on_headings(header.headings);
   check_gas_description(header.gas, options.short_time);
-  read_zone_line(file, options.layout, mesh, show);
+  read_zone_line(file, options.layout, mesh, progress);
   prepare_store(mesh, options.layout, options.short_time);
   read_records(file, options, mesh);
   return header;

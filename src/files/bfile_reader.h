@@ -2,8 +2,8 @@
 // with the counts of the layout, node records and element records.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <string>
 
 #include "files/headings.h"
 #include "gas/gas_data.h"
@@ -24,12 +24,32 @@ struct BFileHeader {
   GasData gas;
 };
 
-// Receives each console line the reader shows (the headings and the counts).
-using ShowLine = std::function<void(const std::string& record)>;
+// What the reader reports as it reads, for the console: the headings, then
+// the two counts of the zone line as they stand in it.
+struct BFileProgress {
+  std::function<void(const Headings& headings)> on_headings;
+  std::function<void(std::int32_t first, std::int32_t second)> on_counts;
+};
 
-// Reads the B file into `mesh` and gives its header. Shows the headings and
-// the counts through `show` as it reads them; stops the run (RunStop) on
-// invalid gas data, a size limit or a node number outside the node store.
-BFileHeader read_bfile(LineSource& file, BFileOptions options, MeshStore& mesh, const ShowLine& show);
+// A count of the zone line beyond the room of the node store: the first
+// count (NI, or the nodes) or the second (NJ, or the elements).
+struct SizeLimit {
+  Layout layout;
+  bool second;
+  bool operator==(const SizeLimit&) const = default;
+};
+
+// A node number of an element outside 1..NKNOT.
+struct BadNodeNumber {
+  int element;  // 1-based
+  std::int32_t node;
+  bool operator==(const BadNodeNumber&) const = default;
+};
+
+// Reads the B file into `mesh` and gives its header. Reports the headings
+// and the counts through `progress` as it reads them; stops the run on
+// invalid gas data (InvalidGas), a size limit (SizeLimit) or a node number
+// outside the node store (BadNodeNumber).
+BFileHeader read_bfile(LineSource& file, BFileOptions options, MeshStore& mesh, const BFileProgress& progress = {});
 
 }  // namespace kovral

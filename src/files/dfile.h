@@ -24,8 +24,8 @@ struct DFileContents {
   ReportMeans means;
 };
 
-// Reads a D file; stops the run (RunStop) on gas data that leave the means
-// undefined.
+// Reads a D file; stops the run (InvalidGas) on gas data that leave the
+// means undefined.
 DFileContents read_dfile(LineSource& file);
 
 }  // namespace kovral

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "surface/reversible_mean.h"
-#include "text/failures.h"
-#include "text/text_records.h"
+#include "surface/surface_stops.h"
 
 namespace kovral {
 namespace {
@@ -27,16 +26,16 @@ bool means_valid(const FinalMeans& m) {
 }
 
 void check_means_valid(const FinalMeans& m) {
-  if (!means_valid(m)) throw RunStop::after_wait(FreeLine().text("MITTELWERTE UNGUELTIG").record());
+  if (!means_valid(m)) throw UndefinedSurface::invalid_means;
 }
 
 }  // namespace
 
 void check_sums_defined(const SurfaceSums& sums) {
   if (sums.SMDOT == 0.0f || !std::isfinite(sums.SMDOT))
-    throw RunStop::after_wait(FreeLine().text("MASSENSTROM NULL").record());
+    throw UndefinedSurface::no_mass_flow;
   if (squared_length(sums.SAV) == 0.0f)
-    throw RunStop::after_wait(FreeLine().text("FLAECHE NULL").record());
+    throw UndefinedSurface::no_area;
 }
 
 FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,

@@ -30,11 +30,11 @@ struct FinalAveragingProgress {
   std::function<void(float hS)> on_reversible_enthalpy;
 };
 
-// Stops the run (RunStop) when the sums leave the means undefined: a mass
+// Stops the run (UndefinedSurface) when the sums leave the means undefined: a mass
 // flow that is zero or not finite, or an area-vector sum of zero length.
 void check_sums_defined(const SurfaceSums& sums);
 
-// The final means; stops the run (RunStop) when one of them, other than CHI
+// The final means; stops the run (UndefinedSurface) when one of them, other than CHI
 // and ZETA, is not finite, or when a mixed-out or reversible static pressure
 // or temperature is not above zero.
 FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "gas/gas_properties.h"
-#include "text/failures.h"
-#include "text/text_records.h"
+#include "surface/surface_stops.h"
 
 namespace kovral {
 namespace {
@@ -20,15 +19,7 @@ float pressure_numerator(const MixoutInput& in, float rho, bool surface) {
   return ((I[0] * A[0] + I[1] * A[1]) + I[2] * A[2]) - mass_term;
 }
 
-[[noreturn]] void fail(MixoutUse use, int IZAE) {
-  FreeLine line;
-  if (use.surface) {
-    line.text("FLM IZAE ").integer(IZAE);
-  } else {
-    line.text("KZM IZAE,N").integer(IZAE).integer(use.triangle);
-  }
-  throw RunStop::at_once(line.record());
-}
+[[noreturn]] void fail(MixoutUse use, int IZAE) { throw MixoutNotConverged{use.surface, IZAE, use.triangle}; }
 
 }  // namespace
 

@@ -38,8 +38,8 @@ struct MixoutUse {
   int triangle;  // 1-based triangle number of the per-triangle use
 };
 
-// Stops the run (a RunStop with the use's line) when 1000 passes do not
-// converge.
+// Stops the run (MixoutNotConverged, naming the use) when 1000 passes do
+// not converge.
 MixoutState MIXOUT(const MixoutInput& in, const GasData& gas, MixoutUse use, const PassObserver& on_pass = {});
 
 }  // namespace kovral

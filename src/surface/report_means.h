@@ -29,7 +29,7 @@ ReportMeans report_means(const SurfaceSums& sums);
 // The start of the final averaging from a report's means. Each sum is one
 // product with the mass flow; the pressure force is rebuilt along the area
 // vector. The start density is that of pA at the temperature of the
-// mass-flow-weighted enthalpy. Stops the run (RunStop) when the sums leave
+// mass-flow-weighted enthalpy. Stops the run (UndefinedSurface) when the sums leave
 // the means undefined; throws TfunFailure where TFUN does.
 AveragingStart report_averaging_start(const ReportMeans& means, const GasData& gas);
 

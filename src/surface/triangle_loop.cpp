@@ -10,8 +10,7 @@
 #include "surface/worker_pool.h"
 #include "surface/short_time.h"
 #include "surface/triangle_mean.h"
-#include "text/failures.h"
-#include "text/text_records.h"
+#include "surface/surface_stops.h"
 
 namespace kovral {
 namespace {
@@ -51,7 +50,7 @@ void form_node_means(const MeshStore& mesh, bool short_time, TriangleMean& m) {
     m.mum = m.km = 0.0f;
   }
   if (!above_zero(m.pm) || !above_zero(m.Tm))
-    throw RunStop::after_wait(FreeLine().text("DREIECK N,PM,TM: ").integer(m.t + 1).real(m.pm).real(m.Tm).record());
+    throw BadTriangle{m.t + 1, m.pm, m.Tm};
 }
 
 void form_mean_state(const GasData& gas, TriangleMean& m) {
@@ -189,7 +188,7 @@ AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, Tria
       accumulate(mesh, c, options.cylindrical, start.sums);
     }
   }
-  if (mesh.NTRIA <= 0) throw RunStop::after_wait(FreeLine().text("KEINE DREIECKE").record());
+  if (mesh.NTRIA <= 0) throw UndefinedSurface::no_triangles;
   check_sums_defined(start.sums);
   return start;
 }

@@ -18,9 +18,9 @@ struct TriangleLoopOptions {
 // Forms the per-triangle results (into `results`, which the short-time
 // averaging needs; without it they may be left out, nullptr) and the surface
 // sums, and as the start density of the final averaging the node-mean
-// density of the first triangle. Stops the run (RunStop) on a triangle whose mean pressure or
-// temperature is not above zero, and, after the loop, on a surface without
-// triangles, mass flow or area.
+// density of the first triangle. Stops the run (BadTriangle) on a triangle whose mean pressure or
+// temperature is not above zero, and, after the loop (UndefinedSurface), on
+// a surface without triangles, mass flow or area.
 AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
                                  TriangleResults* results);
 

@@ -1,9 +1,13 @@
 #include "text/console_output.h"
 
+#include "text/failures.h"
+
 namespace kovral {
 
 void ConsoleOutput::line(std::string_view record) {
-  buffer_.append(record);
+  // A line may echo a file's text (the headings): shown printable, so that
+  // no control byte of the file reaches the terminal.
+  buffer_.append(printable(record));
   buffer_.append("\r\n");
   // Long runs of progress lines go out in pieces.
   if (buffer_.size() > (1u << 16)) flush();

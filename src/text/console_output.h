@@ -10,7 +10,8 @@
 namespace kovral {
 
 // The console: lines for standard output, collected until the next read or
-// the end of the run; stop texts and failure messages for standard error.
+// the end of the run, each with its control bytes shown as '?'; stop texts
+// and failure messages (printable where they are built) for standard error.
 class ConsoleOutput {
  public:
   explicit ConsoleOutput(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}

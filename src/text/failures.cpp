@@ -1,8 +1,23 @@
 #include "text/failures.h"
 
-#include "text/line_source.h"
-
 namespace kovral {
+
+std::string printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || (byte >= 127 && byte < 160)) c = '?';
+  }
+  return out;
+}
+
+std::string quoted_excerpt(std::string_view text) {
+  constexpr std::size_t kMax = 40;
+  std::string out = "\"" + printable(text.substr(0, kMax));
+  if (text.size() > kMax) out += "...";
+  out += "\"";
+  return out;
+}
 
 const char* failure_words(Failure failure) {
   switch (failure) {

@@ -1,11 +1,11 @@
-// The ways a run ends before its normal end: a stop (exit status 1) and the
-// fatal input and output failures, each with its number as the exit status.
-// Both are values that the check which finds them throws; the run driver
-// alone shows them, waits and ends the run.
+// The fatal input and output failures, each with its number as the exit
+// status: values that the check which finds them throws; the run driver
+// alone shows them and ends the run. With them the helpers of their
+// messages, which show what a file or a user gave without a control byte.
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace kovral {
 
@@ -30,26 +30,15 @@ struct FatalFailure {
   std::string detail;  // "line 6, columns 39-53: \"2.8x\"", or empty
 };
 
-// A stop: the console lines it shows (free-format records), then the final
-// wait when `wait` is set, then its stop text on standard error when it has
-// one; exit status 1.
-struct RunStop {
-  std::vector<std::string> lines;
-  bool wait = false;
-  std::string stop_text;
+// The text with every control byte shown as '?': the C0 controls (below
+// 32), DEL (127) and the C1 controls (128 to 159) of ISO 8859-1, which an
+// 8-bit terminal obeys as well (155 starts a control sequence). What a file
+// or a user gave reaches the console only this way, so that it cannot set
+// the terminal's title or colours; the letters from 160 on stay.
+std::string printable(std::string_view text);
 
-  bool operator==(const RunStop&) const = default;
-
-  // A console line, the wait and the stop (a size limit, invalid data).
-  static RunStop after_wait(std::string line) { return {{std::move(line)}, true, ""}; }
-  // A console line and the stop without waiting (an iteration that does
-  // not converge).
-  static RunStop at_once(std::string line) { return {{std::move(line)}, false, ""}; }
-  // Console lines and a stop text, without waiting (a refused answer).
-  static RunStop with_text(std::string stop_text, std::vector<std::string> lines = {}) {
-    return {std::move(lines), false, std::move(stop_text)};
-  }
-};
+// A short, printable excerpt of an input text for a failure message.
+std::string quoted_excerpt(std::string_view text);
 
 // The words that name a failure in its message.
 const char* failure_words(Failure failure);

@@ -144,21 +144,4 @@ LineSource::Fetched StreamLines::fetch(std::string_view& line) {
   return Fetched::line;
 }
 
-std::string printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = '?';
-  }
-  return out;
-}
-
-std::string quoted_excerpt(std::string_view text) {
-  constexpr std::size_t kMax = 40;
-  std::string out = "\"" + printable(text.substr(0, kMax));
-  if (text.size() > kMax) out += "...";
-  out += "\"";
-  return out;
-}
-
 }  // namespace kovral

@@ -104,10 +104,4 @@ class StreamLines : public LineSource {
   std::string buffer_;
 };
 
-// A short, printable excerpt of an input text for a failure message.
-std::string quoted_excerpt(std::string_view text);
-
-// The text with every control byte (below 32, and 127) shown as '?'.
-std::string printable(std::string_view text);
-
 }  // namespace kovral

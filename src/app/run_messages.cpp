@@ -1,0 +1,106 @@
+#include "app/run_messages.h"
+
+#include "text/text_records.h"
+
+namespace kovral {
+namespace {
+
+// How the console names the counts of a layout's zone line, and the
+// messages of their limits.
+struct LayoutWords {
+  const char* count_label;
+  const char* first_limit;
+  const char* second_limit;
+};
+
+LayoutWords layout_words(Layout layout) {
+  switch (layout) {
+    case Layout::structured_grid:
+      return {"NI,NJ: ", "PARAMETER IX ZU KLEIN", "PARAMETER JX ZU KLEIN"};
+    case Layout::quadrilaterals:
+      return {"NKNOT,NQUAD: ", "PARAMETER IX*JX ZU KLEIN", "PARAMETER IX*JX ZU KLEIN"};
+    case Layout::triangles:
+      return {"NKNOT,NTRIA: ", "PARAMETER IX*JX   ZU KLEIN", "PARAMETER IX*JX*2 ZU KLEIN"};
+  }
+  return {"", "", ""};
+}
+
+const char* undefined_words(UndefinedSurface f) {
+  switch (f) {
+    case UndefinedSurface::no_triangles: return "KEINE DREIECKE";
+    case UndefinedSurface::no_mass_flow: return "MASSENSTROM NULL";
+    case UndefinedSurface::no_area: return "FLAECHE NULL";
+    case UndefinedSurface::invalid_means: return "MITTELWERTE UNGUELTIG";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> heading_lines(const Headings& headings) {
+  return {FreeLine().text("TEXTM1: ").text(headings.TEXTM1).record(),
+          FreeLine().text("TEXTM2: ").text(headings.TEXTM2).record()};
+}
+
+std::string count_line(Layout layout, std::int32_t first, std::int32_t second) {
+  return FreeLine().text(layout_words(layout).count_label).integer(first).integer(second).record();
+}
+
+std::string pass_line(float hD) { return FreeLine().text("HD").real(hD).record(); }
+
+std::string reversible_enthalpy_line(float hS) { return FreeLine().text("HS").real(hS).record(); }
+
+RunStop stop_for(const TfunFailure& f) {
+  return {{FreeLine().text("TFUN: H,HX,TX").real(f.H).real(f.HX).real(f.TX).record()}, true, "TFUN"};
+}
+
+RunStop stop_for(const InvalidGas& f) {
+  return RunStop::after_wait(FreeLine().text("GASDATEN UNGUELTIG: ").text(f.member).record());
+}
+
+RunStop stop_for(const SizeLimit& f) {
+  const LayoutWords words = layout_words(f.layout);
+  return RunStop::after_wait(FreeLine().text(f.second ? words.second_limit : words.first_limit).record());
+}
+
+RunStop stop_for(const BadNodeNumber& f) {
+  return RunStop::after_wait(FreeLine().text("ELEMENT,KNOTEN: ").integer(f.element).integer(f.node).record());
+}
+
+RunStop stop_for(const BadTriangle& f) {
+  return RunStop::after_wait(FreeLine().text("DREIECK N,PM,TM: ").integer(f.triangle).real(f.pm).real(f.Tm).record());
+}
+
+RunStop stop_for(const MixoutNotConverged& f) {
+  FreeLine line;
+  if (f.surface) {
+    line.text("FLM IZAE ").integer(f.passes);
+  } else {
+    line.text("KZM IZAE,N").integer(f.passes).integer(f.triangle);
+  }
+  return RunStop::at_once(line.record());
+}
+
+RunStop stop_for(UndefinedSurface f) { return RunStop::after_wait(FreeLine().text(undefined_words(f)).record()); }
+
+void run_showing_stops(const std::function<void()>& phases) {
+  try {
+    phases();
+  } catch (const TfunFailure& f) {
+    throw stop_for(f);
+  } catch (const InvalidGas& f) {
+    throw stop_for(f);
+  } catch (const SizeLimit& f) {
+    throw stop_for(f);
+  } catch (const BadNodeNumber& f) {
+    throw stop_for(f);
+  } catch (const BadTriangle& f) {
+    throw stop_for(f);
+  } catch (const MixoutNotConverged& f) {
+    throw stop_for(f);
+  } catch (UndefinedSurface f) {
+    throw stop_for(f);
+  }
+}
+
+}  // namespace kovral
