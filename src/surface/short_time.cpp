@@ -94,17 +94,12 @@ TriangleFluxes form_fluxes(const TriangleMean& m, const TurbulentFluxes& f) {
 
 }  // namespace
 
-TriangleFluxValues short_time_step(const MeshStore& mesh, const GasData& gas, const TriangleMean& m,
-                                   ShortTimeWork& work, TriangleResults& results) {
+TriangleResult short_time_step(const MeshStore& mesh, const GasData& gas, const TriangleMean& m,
+                               ShortTimeWork& work) {
   const int t = m.t;
-  if (m.m2 == 0.0f) {
-    // Nothing flows through the triangle: nothing can be mixed out, and
-    // nothing mixes.
-    results.CHI[t] = 0.0f;
-    results.XI[t] = 1.0f;
-    results.ZETA[t] = 0.0f;
-    return node_mean_result(results, m);
-  }
+  // Nothing flows through a triangle without mass flow: nothing can be
+  // mixed out, and nothing mixes.
+  if (m.m2 == 0.0f) return node_mean_result(m);
   invert_edge_matrix(m, work);
   Gradients G;
   form_gradients(mesh, m, work.matrix, G);
@@ -113,24 +108,18 @@ TriangleFluxValues short_time_step(const MeshStore& mesh, const GasData& gas, co
   const float Ht = (x.Hf + x.Kf) / m.m2;
 
   const MixoutState D = MIXOUT({m.N, m.m2, x.I, Ht, m.rho}, gas, {false, t + 1});
-  results.PD[t] = D.pD;
-  for (int i = 0; i < 3; ++i) results.UVWD[3 * t + i] = D.vD[i];
-  results.TD[t] = D.TD;
 
   const float KS = x.Kf / m.m2;
   const float hS = x.Hf / m.m2;
   const float sS = x.Sf / m.m2;
   const float TS = TFUN(gas, hS);
   const float pS = PFUN(gas, sS, TS);
-  results.KS[t] = KS;
-  results.TS[t] = TS;
-  results.PS[t] = pS;
 
   const float y = YFUN(gas, hS, D.hD, sS, D.sD, TS, D.TD);
-  results.CHI[t] = y / KS;
-  results.XI[t] = D.eD / KS;
-  results.ZETA[t] = (1.0f - results.CHI[t]) - results.XI[t];
-  return {D.hD, D.eD, hS, KS, sS};
+  const float CHI = y / KS;
+  const float XI = D.eD / KS;
+  const float ZETA = (1.0f - CHI) - XI;
+  return {D.vD, D.pD, D.TD, KS, pS, TS, CHI, XI, ZETA, D.hD, D.eD, hS, sS};
 }
 
 }  // namespace kovral
