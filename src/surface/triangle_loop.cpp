@@ -153,9 +153,13 @@ struct TriangleFormation {
 // are still accumulated one triangle after the other, in triangle order: on
 // 2 processors the loop of the largest mesh took about half the time. Below
 // kParallelTriangles triangles the threads cost more than they save; a
-// block of kBlock triangles keeps the memory the threads fill small.
+// block of kBlock triangles keeps the memory the threads fill small. One
+// thread alone takes blocks of kSerialBlock triangles: a block is memory met
+// for the first time, and the larger one made the loop without the
+// short-time averaging take twice as long.
 constexpr int kParallelTriangles = 2048;
 constexpr int kBlock = 8192;
+constexpr int kSerialBlock = 256;
 
 // One block after the other: its triangles formed by the pool (one worker
 // alone: on the calling thread; each range stops at its first failing
@@ -165,9 +169,10 @@ constexpr int kBlock = 8192;
 void form_and_accumulate(const TriangleFormation& form, int workers, SurfaceSums& sums) {
   const int triangles = form.mesh.NTRIA;
   WorkerPool pool(workers);
-  std::vector<Contribution> block(static_cast<std::size_t>(std::clamp(triangles, 0, kBlock)));
-  for (int block_first = 0; block_first < triangles; block_first += kBlock) {
-    const int count = std::min(kBlock, triangles - block_first);
+  const int block_size = pool.workers() > 1 ? kBlock : kSerialBlock;
+  std::vector<Contribution> block(static_cast<std::size_t>(std::clamp(triangles, 0, block_size)));
+  for (int block_first = 0; block_first < triangles; block_first += block_size) {
+    const int count = std::min(block_size, triangles - block_first);
     pool.run(count, [&](int, int first, int last) {
       ShortTimeWork work;
       for (int i = first; i < last; ++i) block[static_cast<std::size_t>(i)] = form(block_first + i, work);
