@@ -33,14 +33,13 @@ int worker_count(int count, int threshold, int chosen) {
 
 ThreadStart set_thread_start(ThreadStart start) { return thread_start.exchange(start != nullptr ? start : standard_start); }
 
-WorkerPool::WorkerPool(int workers) : failures_(static_cast<std::size_t>(std::max(1, workers))) {
-  start_workers(std::max(1, workers));
-}
+WorkerPool::WorkerPool(int workers) { start_workers(std::max(1, workers)); }
 
 // Range r > 0 is served by thread r; ranges are cut for the threads that
 // run (`workers_`), not for those that could not be started. Where memory
 // runs out, the threads already started end before the failure goes on.
 void WorkerPool::start_workers(int wanted) {
+  failures_.resize(static_cast<std::size_t>(wanted));
   threads_.reserve(static_cast<std::size_t>(wanted - 1));
   const ThreadStart start = thread_start.load();
   try {
