@@ -65,13 +65,13 @@ class CFileWriter : public testing::Test {
   }
 
   // The C file of the triangles added so far, as a run of its own writes it.
-  std::vector<std::string> write(bool cylindrical = false) {
+  std::vector<std::string> write(bool cylindrical = false, int threads = 0) {
     NodeAverages averages;
     average_to_nodes(mesh_, results_, averages);
     RunFiles files;
     OutputFile file;
     file.open(kCFileUnit, (dir_ / "caseC.plt").string(), files);
-    write_cfile(file, "caseC.plt", headings_, constant_cp_gas(), mesh_, averages, cylindrical);
+    write_cfile(file, "caseC.plt", headings_, constant_cp_gas(), mesh_, averages, cylindrical, threads);
     file.close();
     return crlf_lines(read_bytes(dir_ / "caseC.plt"));
   }
@@ -133,6 +133,20 @@ TEST_F(CFileWriter, FullSizeZoneLineAndSeparatedNodeNumbers) {
   EXPECT_EQ(lines[9], "ZONE F=FEPOINT ET=TRIANGLE N=20000 E=40000");
   EXPECT_EQ(lines[10 + 20000], " 10001 19999 20000");
   for (std::size_t i = 10 + 20000; i < lines.size(); ++i) ASSERT_EQ(lines[i].size(), 18u);
+}
+
+// Node lines formatted on several threads, in pieces, over several rounds of
+// pieces: they still come in node order, node k's line with x = k.
+TEST_F(CFileWriter, NodeLinesOfSeveralThreadsComeInNodeOrder) {
+  constexpr int kNodes = 5000;  // rounds of 3 pieces of 1024 nodes: 3072, then 1928
+  float r[kResults] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  for (int n = 0; n < kNodes; ++n) add_node(static_cast<float>(n + 1), 0.0f, 0.0f);
+  add_triangle(1, 2, kNodes, r);
+  for (int threads : {2, 3}) {
+    auto lines = write(false, threads);
+    ASSERT_EQ(lines.size(), 10u + kNodes + 1u);
+    for (int n = 1; n <= kNodes; ++n) ASSERT_EQ(lines[9 + n].substr(0, 15), e15_7(static_cast<float>(n))) << n;
+  }
 }
 
 // Node lines of the same Cartesian data, written in Cartesian and in

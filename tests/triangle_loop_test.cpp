@@ -1,23 +1,39 @@
 // The triangle loop: the surface sums of single triangles worked out by hand,
 // a warped annulus against an independent double-precision calculation (in
 // Cartesian and in cylindrical components), uniform fields, degenerate
-// triangles, the full triangle capacity, and the stops for triangles and
-// surfaces whose means are undefined.
+// triangles, the full triangle capacity, the same bits on several threads
+// and on fewer than asked for, and the stops for triangles and surfaces
+// whose means are undefined.
 #include "surface/triangle_loop.h"
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "app/run_driver.h"
 #include "gas_model.h"
 #include "run_fixture.h"
 #include "surface/mesh.h"
+#include "surface/worker_pool.h"
+#include "text/float_mode.h"
 #include "whole_run.h"
 
 namespace {
@@ -465,6 +481,38 @@ Surface turbulent_grid(int NI, int NJ) {
   return s;
 }
 
+// Thread starts that succeed `allowed` times, then fail as `Failure` says
+// (a system without threads to give, or memory that has run out); each
+// start is counted. Put in for the life of the object.
+std::atomic<int> g_starts{0};
+std::atomic<int> g_allowed{0};
+std::atomic<bool> g_out_of_memory{false};
+
+std::thread limited_start(std::function<void()> work) {
+  if (g_starts.fetch_add(1) >= g_allowed.load()) {
+    if (g_out_of_memory.load()) throw std::bad_alloc();
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  return std::thread(std::move(work));
+}
+
+class LimitedThreadStarts {
+ public:
+  explicit LimitedThreadStarts(int allowed, bool out_of_memory = false) {
+    g_starts = 0;
+    g_allowed = allowed;
+    g_out_of_memory = out_of_memory;
+    before_ = kovral::set_thread_start(limited_start);
+  }
+  ~LimitedThreadStarts() { kovral::set_thread_start(before_); }
+  LimitedThreadStarts(const LimitedThreadStarts&) = delete;
+  LimitedThreadStarts& operator=(const LimitedThreadStarts&) = delete;
+  static int starts() { return g_starts.load(); }
+
+ private:
+  kovral::ThreadStart before_;
+};
+
 // Formed on several threads, every triangle's results, the sums and the
 // start density keep every bit of the formation on one thread.
 TEST(TriangleLoop, ShortTimeAveragingOnSeveralThreadsKeepsEveryBit) {
@@ -476,7 +524,11 @@ TEST(TriangleLoop, ShortTimeAveragingOnSeveralThreadsKeepsEveryBit) {
   LoopRun one(grid, gas), several(grid, gas);
   for (bool cylindrical : {false, true}) {
     one.start = kovral::run_triangle_loop(one.mesh, one.gas, {cylindrical, true, 1}, &one.results);
-    several.start = kovral::run_triangle_loop(several.mesh, several.gas, {cylindrical, true, 3}, &several.results);
+    {
+      const LimitedThreadStarts counted(100);
+      several.start = kovral::run_triangle_loop(several.mesh, several.gas, {cylindrical, true, 3}, &several.results);
+      EXPECT_EQ(LimitedThreadStarts::starts(), 2) << "three threads on any machine";
+    }
     for (float sum : all_sums(one.start.sums)) ASSERT_TRUE(std::isfinite(sum));
     EXPECT_EQ(all_sums(several.start.sums), all_sums(one.start.sums));
     EXPECT_EQ(several.start.start_density, one.start.start_density);
@@ -501,6 +553,153 @@ TEST(TriangleLoop, OnSeveralThreadsTheFirstBadTriangleInOrderStops) {
       [&] { kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results); });
   ASSERT_TRUE(stop.has_value());
   EXPECT_EQ(stop->triangle, 1501);
+}
+
+// ---------------------------------------------------------------------------
+// Threads: how many, and a machine that will not start them.
+
+// The bytes of a file opened by the run.
+std::string contents(std::FILE* file) {
+  std::string bytes;
+  std::rewind(file);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+  std::fclose(file);
+  return bytes;
+}
+
+// A whole run of a copy of `bfile` with the short-time averaging, in this
+// process (so that its thread starts are the test's), in a folder of its
+// own: its status, console and every file it wrote.
+struct InProcessRun {
+  int status = -1;
+  std::string out, err;
+  std::map<std::string, std::string> files;
+
+  explicit InProcessRun(const std::filesystem::path& bfile) {
+    const ScratchDir dir;
+    std::filesystem::copy_file(bfile, dir / "caseB.plt");
+    std::FILE* console[3] = {std::tmpfile(), std::tmpfile(), std::tmpfile()};
+    for (std::FILE* file : console)
+      if (file == nullptr) throw std::runtime_error("no temporary file for the console");
+    std::fputs("0\n0\ncaseB.plt\n2\n1\n\n", console[0]);
+    std::rewind(console[0]);
+    const std::filesystem::path here = std::filesystem::current_path();
+    const kovral::ThreadFloatingPointMode mode;  // the run sets its own
+    std::filesystem::current_path(dir.path());
+    status = kovral::run_program(console[0], console[1], console[2]);
+    std::filesystem::current_path(here);
+    mode.apply();
+    std::fclose(console[0]);
+    out = contents(console[1]);
+    err = contents(console[2]);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.path().filename() != "caseB.plt") files[entry.path().filename().string()] = read_bytes(entry.path());
+  }
+};
+
+// The test names the threads, and they are started whatever the machine.
+TEST(WorkerPool, NamedThreadsAreStartedOnAnyMachine) {
+  const LimitedThreadStarts starts(100);
+  EXPECT_EQ(kovral::worker_count(10, 2048, 3), 3);
+  const kovral::WorkerPool pool(kovral::worker_count(10, 2048, 3));
+  EXPECT_EQ(pool.workers(), 3);
+  EXPECT_EQ(LimitedThreadStarts::starts(), 2);
+}
+
+// With fewer threads than asked for, the pool cuts the work for those it has.
+TEST(WorkerPool, ThreadsThatCannotStartLeaveThePoolWithThoseItHas) {
+  for (int allowed : {0, 1, 2}) {
+    const LimitedThreadStarts starts(allowed);
+    kovral::WorkerPool pool(4);
+    ASSERT_EQ(pool.workers(), allowed + 1);
+    std::vector<int> range_of(1000, -1);
+    pool.run(1000, [&](int range, int first, int last) {
+      for (int i = first; i < last; ++i) range_of[static_cast<std::size_t>(i)] = range;
+    });
+    EXPECT_TRUE(std::is_sorted(range_of.begin(), range_of.end())) << allowed;
+    EXPECT_EQ(range_of.front(), 0);
+    EXPECT_EQ(range_of.back(), allowed);
+  }
+}
+
+// A process allowed fewer processors than the machine has uses as many
+// threads as it may run on.
+TEST(WorkerPool, CountsTheProcessorsTheProcessMayRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
+    if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+  cpu_set_t fewer;
+  for (std::size_t n = 1; n <= allowed.size(); ++n) {
+    CPU_ZERO(&fewer);
+    for (std::size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &fewer);
+    ASSERT_EQ(sched_setaffinity(0, sizeof fewer, &fewer), 0);
+    EXPECT_EQ(kovral::processor_count(), static_cast<int>(n));
+    EXPECT_EQ(kovral::worker_count(1 << 20, 2048), static_cast<int>(n));
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(kovral::processor_count(), CPU_COUNT(&all));
+}
+
+// Three threads asked for, none or one of them started: every bit as on one.
+TEST(TriangleLoop, ThreadsThatCannotStartChangeNoBit) {
+  const Surface grid = turbulent_grid(40, 40);
+  GasData gas = air_gas();
+  gas.PRTUR = 0.9f;
+  gas.SIGMAK = 1.0f;
+  LoopRun one(grid, gas);
+  one.start = kovral::run_triangle_loop(one.mesh, one.gas, {false, true, 1}, &one.results);
+  for (int allowed : {0, 1}) {
+    const LimitedThreadStarts starts(allowed);
+    LoopRun fewer(grid, gas);
+    fewer.start = kovral::run_triangle_loop(fewer.mesh, fewer.gas, {false, true, 3}, &fewer.results);
+    EXPECT_EQ(LimitedThreadStarts::starts(), allowed + 1);
+    EXPECT_EQ(all_sums(fewer.start.sums), all_sums(one.start.sums)) << allowed;
+    EXPECT_EQ(fewer.start.start_density, one.start.start_density);
+    ASSERT_EQ(std::memcmp(fewer.results.PD.data(), one.results.PD.data(), 3042 * sizeof(float)), 0);
+    ASSERT_EQ(std::memcmp(fewer.results.ZETA.data(), one.results.ZETA.data(), 3042 * sizeof(float)), 0);
+  }
+}
+
+// Memory that runs out while a thread starts is no reason to go on: the
+// loop ends with it (the threads started before it end first).
+TEST(TriangleLoop, MemoryThatRunsOutAtAThreadStartEndsTheLoop) {
+  const Surface grid = turbulent_grid(40, 40);
+  GasData gas = air_gas();
+  gas.PRTUR = 0.9f;
+  gas.SIGMAK = 1.0f;
+  const LimitedThreadStarts starts(1, true);
+  LoopRun loop(grid, gas);
+  EXPECT_THROW(kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results), std::bad_alloc);
+}
+
+// The same in whole runs in this process: thread starts that fail give
+// every output byte of a run with threads; memory that runs out at a thread
+// start ends the run with its message and status 1.
+TEST(ThreadStarts, WholeRunGoesOnWithoutThreadsAndEndsWhereMemoryRunsOut) {
+  if (kovral::processor_count() < 2) GTEST_SKIP() << "one processor: a run starts no thread";
+  ScratchDir source;
+  const std::string make = std::string("'") + MAKE_BFILE_BINARY +
+                           "' --layout 2 --ikzm 1 --nodes 20000 --elements 40000 --out '" +
+                           (source / "caseB.plt").string() + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const InProcessRun with_threads(source / "caseB.plt");
+  ASSERT_EQ(with_threads.status, 0) << with_threads.err;
+  ASSERT_EQ(with_threads.files.size(), 3u);
+  {
+    const LimitedThreadStarts none(0);
+    const InProcessRun without(source / "caseB.plt");
+    EXPECT_GT(LimitedThreadStarts::starts(), 0);
+    EXPECT_EQ(without.status, 0) << without.err;
+    EXPECT_EQ(without.out, with_threads.out);
+    EXPECT_EQ(without.files, with_threads.files);
+  }
+  const LimitedThreadStarts out_of_memory(0, true);
+  const InProcessRun ended(source / "caseB.plt");
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.err, "kovral: not enough memory\r\n");
 }
 
 // ---------------------------------------------------------------------------

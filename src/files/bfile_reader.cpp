@@ -95,6 +95,7 @@ void read_node_record(LineSource& file, int values, float* const (&targets)[10])
 // Node k's record into the node store; the records of a structured grid
 // come with I fastest, in the order of the node numbers.
 void read_node_records(LineSource& file, int values, int nodes, MeshStore& mesh) {
+  prepare_nodes(mesh, nodes, values == 10);
   for (int k = 0; k < nodes; ++k) {
     float* const targets[10] = {&mesh.XYZ[3 * k], &mesh.XYZ[3 * k + 1], &mesh.XYZ[3 * k + 2],
                                 &mesh.UVW[3 * k], &mesh.UVW[3 * k + 1], &mesh.UVW[3 * k + 2],
@@ -104,7 +105,8 @@ void read_node_records(LineSource& file, int values, int nodes, MeshStore& mesh)
   }
 }
 
-void read_element_records(LineSource& file, std::int32_t* numbers, int count, int corners) {
+void read_element_records(LineSource& file, FixedArray<std::int32_t>& numbers, int count, int corners) {
+  numbers.prepare(static_cast<std::size_t>(corners) * static_cast<std::size_t>(count));
   FreeItem items[4];
   for (int e = 0; e < count; ++e) {
     for (int c = 0; c < corners; ++c) items[c] = FreeItem::of(numbers[corners * e + c]);
@@ -132,12 +134,12 @@ void read_records(LineSource& file, BFileOptions options, MeshStore& mesh) {
       return;
     case Layout::quadrilaterals:
       read_node_records(file, values, mesh.NKNOT, mesh);
-      read_element_records(file, mesh.IQUAD.data(), mesh.NQUAD, 4);
+      read_element_records(file, mesh.IQUAD, mesh.NQUAD, 4);
       check_node_numbers(mesh.IQUAD.data(), mesh.NQUAD, 4, mesh.NKNOT);
       return;
     case Layout::triangles:
       read_node_records(file, values, mesh.NKNOT, mesh);
-      read_element_records(file, mesh.ITRI.data(), mesh.NTRIA, 3);
+      read_element_records(file, mesh.ITRI, mesh.NTRIA, 3);
       check_node_numbers(mesh.ITRI.data(), mesh.NTRIA, 3, mesh.NKNOT);
       return;
   }
@@ -150,7 +152,6 @@ BFileHeader read_bfile(LineSource& file, BFileOptions options, MeshStore& mesh, 
   if (progress.on_headings) progress.on_headings(header.headings);
   check_gas_description(header.gas, options.short_time);
   read_zone_line(file, options.layout, mesh, progress);
-  prepare_store(mesh, options.layout, options.short_time);
   read_records(file, options, mesh);
   return header;
 }

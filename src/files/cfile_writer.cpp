@@ -83,8 +83,9 @@ void element_line(const MeshStore& mesh, int t, std::string& record) {
 constexpr int kNodesPerPiece = 1024;
 constexpr std::size_t kNodeLineLength = 14 * 15 + 2;  // CR LF included
 
-void write_node_lines(OutputFile& file, const MeshStore& mesh, const NodeAverages& averages, bool cylindrical) {
-  WorkerPool pool(worker_count(mesh.NKNOT, 8 * kNodesPerPiece));
+void write_node_lines(OutputFile& file, const MeshStore& mesh, const NodeAverages& averages, bool cylindrical,
+                      int threads) {
+  WorkerPool pool(worker_count(mesh.NKNOT, 8 * kNodesPerPiece, threads));
   const int per_round = pool.workers() * kNodesPerPiece;
   std::vector<std::string> pieces(static_cast<std::size_t>(pool.workers()));
   for (std::string& piece : pieces) piece.reserve(kNodesPerPiece * kNodeLineLength);
@@ -101,9 +102,9 @@ void write_node_lines(OutputFile& file, const MeshStore& mesh, const NodeAverage
 }  // namespace
 
 void write_cfile(OutputFile& file, const std::string& c_name, const Headings& headings, const GasData& gas,
-                 const MeshStore& mesh, const NodeAverages& averages, bool cylindrical) {
+                 const MeshStore& mesh, const NodeAverages& averages, bool cylindrical, int threads) {
   write_header(file, c_name, headings, gas, mesh);
-  write_node_lines(file, mesh, averages, cylindrical);
+  write_node_lines(file, mesh, averages, cylindrical, threads);
   std::string record;
   for (int t = 0; t < mesh.NTRIA; ++t) {
     element_line(mesh, t, record);

@@ -14,7 +14,9 @@ namespace kovral {
 
 // With `cylindrical` the node lines give radius, angle and the velocity in
 // axial, radial and circumferential components at the node's own angle.
+// The node lines are formatted on `threads` threads (a test's choice; 0: as
+// processors and node count suggest).
 void write_cfile(OutputFile& file, const std::string& c_name, const Headings& headings, const GasData& gas,
-                 const MeshStore& mesh, const NodeAverages& averages, bool cylindrical);
+                 const MeshStore& mesh, const NodeAverages& averages, bool cylindrical, int threads = 0);
 
 }  // namespace kovral

@@ -16,6 +16,7 @@ void convert_nodes(MeshStore& mesh) {
 int node_number(const MeshStore& mesh, int I, int J) { return (J - 1) * mesh.NI + I; }
 
 void form_grid_quadrilaterals(MeshStore& mesh) {
+  mesh.IQUAD.prepare(4 * static_cast<std::size_t>(mesh.NQUAD));
   for (int J = 1; J <= mesh.NJ - 1; ++J) {
     for (int I = 1; I <= mesh.NI - 1; ++I) {
       int q = (J - 1) * (mesh.NI - 1) + I - 1;
@@ -29,6 +30,7 @@ void form_grid_quadrilaterals(MeshStore& mesh) {
 
 // Each quadrilateral A-B-C-D becomes the triangles A-B-C and C-D-A.
 void split_quadrilaterals(MeshStore& mesh) {
+  mesh.ITRI.prepare(6 * static_cast<std::size_t>(std::max(mesh.NQUAD, 0)));
   for (int q = 0; q < mesh.NQUAD; ++q) {
     const std::int32_t* corner = &mesh.IQUAD[4 * q];
     std::int32_t* first = &mesh.ITRI[3 * (2 * q)];
@@ -58,30 +60,15 @@ void build_grid(MeshStore& mesh, bool cylindrical) {
 
 }  // namespace
 
-void prepare_store(MeshStore& mesh, Layout layout, bool turbulence) {
-  const auto count = [](std::int32_t n) { return static_cast<std::size_t>(std::max(n, 0)); };
-  std::size_t nodes = count(mesh.NKNOT);
-  if (layout == Layout::structured_grid) nodes = count(mesh.NI) * count(mesh.NJ);
-  mesh.XYZ.prepare(3 * nodes);
-  mesh.UVW.prepare(3 * nodes);
-  mesh.PN.prepare(nodes);
-  mesh.TN.prepare(nodes);
+void prepare_nodes(MeshStore& mesh, int nodes, bool turbulence) {
+  const auto n = static_cast<std::size_t>(std::max(nodes, 0));
+  mesh.XYZ.prepare(3 * n);
+  mesh.UVW.prepare(3 * n);
+  mesh.PN.prepare(n);
+  mesh.TN.prepare(n);
   if (turbulence) {
-    mesh.ETAT.prepare(nodes);
-    mesh.TKE.prepare(nodes);
-  }
-  switch (layout) {
-    case Layout::structured_grid:
-      mesh.IQUAD.prepare(4 * nodes);
-      mesh.ITRI.prepare(6 * nodes);
-      return;
-    case Layout::quadrilaterals:
-      mesh.IQUAD.prepare(4 * count(mesh.NQUAD));
-      mesh.ITRI.prepare(6 * count(mesh.NQUAD));
-      return;
-    case Layout::triangles:
-      mesh.ITRI.prepare(3 * count(mesh.NTRIA));
-      return;
+    mesh.ETAT.prepare(n);
+    mesh.TKE.prepare(n);
   }
 }
 

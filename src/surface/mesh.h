@@ -31,9 +31,10 @@ struct MeshStore {
   FixedArray<std::int32_t> ITRI{3 * kMaxTriangles};  // corner node numbers of each triangle
 };
 
-// The arrays that the records of a B file of the layout fill, for the counts
-// of its zone line, are about to be written (see prefault).
-void prepare_store(MeshStore& mesh, Layout layout, bool turbulence);
+// The node store of `nodes` nodes, with the turbulence values or without,
+// is about to be written (see prefault). Each array is prepared where it is
+// filled, for the count it is filled with.
+void prepare_nodes(MeshStore& mesh, int nodes, bool turbulence);
 
 // Completes the mesh of the layout: afterwards the node store is Cartesian
 // and ITRI holds NTRIA triangles.

@@ -95,17 +95,12 @@ TriangleFluxes form_fluxes(const TriangleMean& m, const TurbulentFluxes& f) {
 
 }  // namespace
 
-TriangleFluxValues short_time_step(const MeshStore& mesh, const GasData& gas, const TriangleMean& m,
-                                   ShortTimeWork& work, TriangleResults& results) {
+TriangleResult short_time_step(const MeshStore& mesh, const GasData& gas, const TriangleMean& m,
+                               ShortTimeWork& work) {
   const int t = m.t;
-  if (m.m2 == 0.0f) {
-    // Nothing flows through the triangle: nothing can be mixed out, and
-    // nothing mixes.
-    results.CHI[t] = 0.0f;
-    results.XI[t] = 1.0f;
-    results.ZETA[t] = 0.0f;
-    return node_mean_result(results, m);
-  }
+  // Nothing flows through a triangle without mass flow: nothing can be
+  // mixed out, and nothing mixes.
+  if (m.m2 == 0.0f) return node_mean_result(m);
   invert_edge_matrix(m, work);
   Gradients G;
   form_gradients(mesh, m, work.matrix, G);
@@ -114,19 +109,10 @@ TriangleFluxValues short_time_step(const MeshStore& mesh, const GasData& gas, co
   const float Ht = (x.Hf + x.Kf) / m.m2;
 
   const MixoutState D = MIXOUT({m.N, m.m2, x.I, Ht, m.rho}, gas, {false, t + 1});
-  results.PD[t] = D.pD;
-  for (int i = 0; i < 3; ++i) results.UVWD[3 * t + i] = D.vD[i];
-  results.TD[t] = D.TD;
 
   const WeightedValues w{x.Hf / m.m2, x.Kf / m.m2, x.Sf / m.m2};
   const ReversibleMean S = reversible_mean(gas, w, D);
-  results.KS[t] = w.KS;
-  results.TS[t] = S.TS;
-  results.PS[t] = S.pS;
-  results.CHI[t] = S.CHI;
-  results.XI[t] = S.XI;
-  results.ZETA[t] = S.ZETA;
-  return {D.hD, D.eD, w.hS, w.KS, w.sS};
+  return {D.vD, D.pD, D.TD, w.KS, S.pS, S.TS, S.CHI, S.XI, S.ZETA, D.hD, D.eD, w.hS, w.sS};
 }
 
 }  // namespace kovral

@@ -6,7 +6,6 @@
 #include "gas/gas_data.h"
 #include "surface/mesh.h"
 #include "surface/triangle_mean.h"
-#include "surface/triangle_results.h"
 
 namespace kovral {
 
@@ -17,9 +16,9 @@ struct ShortTimeWork {
   float work[3];
 };
 
-// Mixes triangle m out on its own, writes its results and gives back the
-// values it adds to the scalar sums.
-TriangleFluxValues short_time_step(const MeshStore& mesh, const GasData& gas, const TriangleMean& m,
-                                   ShortTimeWork& work, TriangleResults& results);
+// Mixes triangle m out on its own: its result state, from the node values of
+// its corners.
+TriangleResult short_time_step(const MeshStore& mesh, const GasData& gas, const TriangleMean& m,
+                               ShortTimeWork& work);
 
 }  // namespace kovral

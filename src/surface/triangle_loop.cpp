@@ -55,58 +55,65 @@ void form_node_means(const MeshStore& mesh, bool short_time, TriangleMean& m) {
 
 void form_mean_state(const GasData& gas, TriangleMean& m) {
   m.rho = (m.pm / gas.RGAS) / m.Tm;
-  m.e = ((m.vm[0] * m.vm[0] + m.vm[1] * m.vm[1]) + m.vm[2] * m.vm[2]) * 0.5f;
+  m.e = squared_length(m.vm) * 0.5f;
   m.h = HFUN(gas, m.Tm);
   m.s = SFUN(gas, m.Tm, m.pm);
   m.m2 = ((m.vm[0] * m.N[0] + m.vm[1] * m.N[1]) + m.vm[2] * m.N[2]) * m.rho;
 }
 
-// What the surface sums take from one triangle.
+// What the surface sums take from one triangle, the vectors in the
+// components of the sums.
 struct Contribution {
-  std::int32_t nA, nB, nC;  // 0-based corner nodes
-  Vec3 N;                   // twice the area vector, m^2
-  float m2;                 // twice the mass flow, kg/s
-  Vec3 vD;                  // result velocity, m/s
-  float pD;                 // result static pressure, Pa
-  TriangleFluxValues f;
+  Vec3 N;         // twice the area vector, m^2
+  float m2;       // twice the mass flow, kg/s
+  Vec3 vD;        // result velocity, m/s
+  float pD;       // result static pressure, Pa
+  float hD, eD;   // result specific enthalpy and kinetic energy, J/kg
+  float hS, KS;   // reversible specific enthalpy and kinetic energy, J/kg
+  float sS;       // reversible specific entropy, J/(kg K)
 };
 
-// The triangle's area vector and result velocity in the components of the
-// sums: with cylindrical input those at the angle of the triangle's centroid.
-void sum_components(const MeshStore& mesh, const Contribution& c, bool cylindrical, Vec3& N, Vec3& V) {
-  if (!cylindrical) return;
-  const float yc = ((mesh.XYZ[3 * c.nA + 1] + mesh.XYZ[3 * c.nB + 1]) + mesh.XYZ[3 * c.nC + 1]) / 3.0f;
-  const float zc = ((mesh.XYZ[3 * c.nA + 2] + mesh.XYZ[3 * c.nB + 2]) + mesh.XYZ[3 * c.nC + 2]) / 3.0f;
+// With cylindrical input the area vector and result velocity in axial,
+// radial and circumferential components at the angle of the triangle's
+// centroid.
+void to_sum_components(const MeshStore& mesh, const TriangleMean& m, Contribution& c) {
+  const float yc = ((mesh.XYZ[3 * m.nA + 1] + mesh.XYZ[3 * m.nB + 1]) + mesh.XYZ[3 * m.nC + 1]) / 3.0f;
+  const float zc = ((mesh.XYZ[3 * m.nA + 2] + mesh.XYZ[3 * m.nB + 2]) + mesh.XYZ[3 * m.nC + 2]) / 3.0f;
   const float phic = std::atan2(zc, yc);
   const float s = std::sin(phic), cs = std::cos(phic);
-  N = axial_radial_circumferential(N, s, cs);
-  V = axial_radial_circumferential(V, s, cs);
+  c.N = axial_radial_circumferential(c.N, s, cs);
+  c.vD = axial_radial_circumferential(c.vD, s, cs);
 }
 
-void accumulate(const MeshStore& mesh, const Contribution& c, bool cylindrical, SurfaceSums& sums) {
-  const TriangleFluxValues& f = c.f;
+void accumulate(const Contribution& c, SurfaceSums& sums) {
   const float mt = c.m2 * 0.5f;
-  Vec3 Nc = c.N;
-  Vec3 Vc = c.vD;
-  sum_components(mesh, c, cylindrical, Nc, Vc);
   sums.SMDOT += mt;
   for (int i = 0; i < 3; ++i) {
-    sums.SAV[i] += 0.5f * Nc[i];
-    sums.SPF[i] += Nc[i] * (c.pD * 0.5f);
-    sums.SMV[i] += Vc[i] * mt;
+    sums.SAV[i] += 0.5f * c.N[i];
+    sums.SPF[i] += c.N[i] * (c.pD * 0.5f);
+    sums.SMV[i] += c.vD[i] * mt;
   }
-  sums.SHD += f.hD * mt;
-  sums.SED += mt * f.eD;
-  sums.SHS += f.hS * mt;
-  sums.SKS += (f.KS * 0.5f) * c.m2;
-  sums.SSS += mt * f.sS;
+  sums.SHD += c.hD * mt;
+  sums.SED += mt * c.eD;
+  sums.SHS += c.hS * mt;
+  sums.SKS += (c.KS * 0.5f) * c.m2;
+  sums.SSS += mt * c.sS;
 }
 
-// Triangle t's mean state and result state: its results go into `results`
-// where there are any, what the sums take from it is given back; `density`
-// is its node-mean density.
-Contribution form_triangle(const MeshStore& mesh, const GasData& gas, bool short_time, int t,
-                           ShortTimeWork& work, TriangleResults* results, float& density) {
+void store(TriangleResults& results, int t, const TriangleResult& r) {
+  for (int i = 0; i < 3; ++i) results.UVWD[3 * t + i] = r.vD[i];
+  results.PD[t] = r.pD;
+  results.TD[t] = r.TD;
+  results.KS[t] = r.KS;
+  results.PS[t] = r.PS;
+  results.TS[t] = r.TS;
+  results.CHI[t] = r.CHI;
+  results.XI[t] = r.XI;
+  results.ZETA[t] = r.ZETA;
+}
+
+// Triangle t's mean state.
+TriangleMean mean_state(const MeshStore& mesh, const GasData& gas, bool short_time, int t) {
   TriangleMean m{};
   m.t = t;
   m.nA = mesh.ITRI[3 * t] - 1;
@@ -115,59 +122,68 @@ Contribution form_triangle(const MeshStore& mesh, const GasData& gas, bool short
   form_geometry(mesh, m);
   form_node_means(mesh, short_time, m);
   form_mean_state(gas, m);
-  density = m.rho;
-  if (!short_time) {
-    if (results != nullptr) node_mean_result(*results, m);
-    return {m.nA, m.nB, m.nC, m.N, m.m2, m.vm, m.pm, {m.h, m.e, m.h, m.e, m.s}};
-  }
-  const TriangleFluxValues f = short_time_step(mesh, gas, m, work, *results);
-  const Vec3 vD = {results->UVWD[3 * t], results->UVWD[3 * t + 1], results->UVWD[3 * t + 2]};
-  return {m.nA, m.nB, m.nC, m.N, m.m2, vD, results->PD[t], f};
+  return m;
 }
+
+// Everything the loop does with triangle t but adding it to the sums: its
+// result state into `results` where there are any, the start density from
+// triangle 1. Touches nothing another triangle's formation touches, so that
+// triangles can be formed on several threads.
+struct TriangleFormation {
+  const MeshStore& mesh;
+  const GasData& gas;
+  TriangleLoopOptions options;
+  TriangleResults* results;
+  float& start_density;
+
+  Contribution operator()(int t, ShortTimeWork& work) const {
+    const TriangleMean m = mean_state(mesh, gas, options.short_time, t);
+    if (t == 0) start_density = m.rho;
+    const TriangleResult r = options.short_time ? short_time_step(mesh, gas, m, work) : node_mean_result(m);
+    if (results != nullptr) store(*results, t, r);
+    Contribution c{m.N, m.m2, r.vD, r.pD, r.hD, r.eD, r.hS, r.KS, r.sS};
+    if (options.cylindrical) to_sum_components(mesh, m, c);
+    return c;
+  }
+};
 
 // The short-time averaging of the largest meshes takes most of a run; its
 // triangles are formed on several threads, a block at a time, and the sums
 // are still accumulated one triangle after the other, in triangle order: on
 // 2 processors the loop of the largest mesh took about half the time. Below
 // kParallelTriangles triangles the threads cost more than they save; a
-// block of kBlock triangles keeps the memory the threads fill small.
+// block of kBlock triangles keeps the memory the threads fill small. One
+// thread alone takes blocks of kSerialBlock triangles: a block is memory met
+// for the first time, and the larger one made the loop without the
+// short-time averaging take twice as long.
 constexpr int kParallelTriangles = 2048;
 constexpr int kBlock = 8192;
+constexpr int kSerialBlock = 256;
 
-// One block after the other: its triangles formed by the pool (each range
-// stops at its first failing triangle, and the pool throws on the failure of
-// the first range that failed: the first failing triangle in triangle order,
-// as one thread would have met it), then accumulated in order.
-void form_in_blocks(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options, int workers,
-                    TriangleResults* results, AveragingStart& start) {
+// One block after the other: its triangles formed by the pool (one worker
+// alone: on the calling thread; each range stops at its first failing
+// triangle, and the pool throws on the failure of the first range that
+// failed: the first failing triangle in triangle order, as one thread meets
+// it), then accumulated in order.
+void form_and_accumulate(const TriangleFormation& form, int workers, SurfaceSums& sums) {
+  const int triangles = form.mesh.NTRIA;
   WorkerPool pool(workers);
-  std::vector<Contribution> block(static_cast<std::size_t>(std::min(kBlock, mesh.NTRIA)));
-  for (int block_first = 0; block_first < mesh.NTRIA; block_first += kBlock) {
-    const int count = std::min(kBlock, mesh.NTRIA - block_first);
+  const int block_size = pool.workers() > 1 ? kBlock : kSerialBlock;
+  std::vector<Contribution> block(static_cast<std::size_t>(std::clamp(triangles, 0, block_size)));
+  for (int block_first = 0; block_first < triangles; block_first += block_size) {
+    const int count = std::min(block_size, triangles - block_first);
     pool.run(count, [&](int, int first, int last) {
       ShortTimeWork work;
-      for (int i = first; i < last; ++i) {
-        const int t = block_first + i;
-        float density = 0.0f;
-        block[static_cast<std::size_t>(i)] = form_triangle(mesh, gas, options.short_time, t, work, results, density);
-        if (t == 0) start.start_density = density;
-      }
+      for (int i = first; i < last; ++i) block[static_cast<std::size_t>(i)] = form(block_first + i, work);
     });
-    for (int i = 0; i < count; ++i) accumulate(mesh, block[static_cast<std::size_t>(i)], options.cylindrical, start.sums);
+    for (int i = 0; i < count; ++i) accumulate(block[static_cast<std::size_t>(i)], sums);
   }
 }
 
 }  // namespace
 
-TriangleFluxValues node_mean_result(TriangleResults& results, const TriangleMean& m) {
-  const int t = m.t;
-  results.PD[t] = m.pm;
-  for (int i = 0; i < 3; ++i) results.UVWD[3 * t + i] = m.vm[i];
-  results.TD[t] = m.Tm;
-  results.KS[t] = m.e;
-  results.TS[t] = m.Tm;
-  results.PS[t] = m.pm;
-  return {m.h, m.e, m.h, m.e, m.s};
+TriangleResult node_mean_result(const TriangleMean& m) {
+  return {m.vm, m.pm, m.Tm, m.e, m.pm, m.Tm, 0.0f, 1.0f, 0.0f, m.h, m.e, m.h, m.s};
 }
 
 AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
@@ -177,17 +193,7 @@ AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, Tria
   AveragingStart start;
   if (results != nullptr) results->prepare(mesh.NTRIA);
   const int workers = options.short_time ? worker_count(mesh.NTRIA, kParallelTriangles, options.threads) : 1;
-  if (workers > 1) {
-    form_in_blocks(mesh, gas, options, workers, results, start);
-  } else {
-    ShortTimeWork work;
-    for (int t = 0; t < mesh.NTRIA; ++t) {
-      float density = 0.0f;
-      const Contribution c = form_triangle(mesh, gas, options.short_time, t, work, results, density);
-      if (t == 0) start.start_density = density;
-      accumulate(mesh, c, options.cylindrical, start.sums);
-    }
-  }
+  form_and_accumulate({mesh, gas, options, results, start.start_density}, workers, start.sums);
   if (mesh.NTRIA <= 0) throw UndefinedSurface::no_triangles;
   check_sums_defined(start.sums);
   return start;

@@ -12,7 +12,7 @@ namespace kovral {
 struct TriangleLoopOptions {
   bool cylindrical;  // vector sums in axial, radial and circumferential components
   bool short_time;   // every triangle mixed out on its own with its turbulent fluxes
-  int threads = 0;   // at most this many threads for the short-time averaging; 0: one per processor
+  int threads = 0;   // threads for the short-time averaging (a test's choice); 0: as processors and mesh size suggest
 };
 
 // Forms the per-triangle results (into `results`, which the short-time

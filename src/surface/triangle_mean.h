@@ -1,10 +1,9 @@
 // One triangle's geometry and node-mean state, as the triangle loop forms it,
-// and the values with which it enters the scalar surface sums.
+// and its result state.
 #pragma once
 
 #include <cstdint>
 
-#include "surface/triangle_results.h"
 #include "surface/vec3.h"
 
 namespace kovral {
@@ -22,14 +21,18 @@ struct TriangleMean {
   float m2;                 // twice the mass flow, kg/s
 };
 
-// The values of a triangle's result state that enter the scalar sums.
-struct TriangleFluxValues {
-  float hD, eD;      // mixed-out specific enthalpy and kinetic energy, J/kg
-  float hS, KS, sS;  // reversible specific enthalpy, kinetic energy (J/kg), entropy (J/(kg K))
+// A triangle's result state, and the values with which it enters the scalar
+// sums.
+struct TriangleResult {
+  Vec3 vD;              // mixed-out velocity, m/s
+  float pD, TD;         // mixed-out static pressure (Pa) and temperature (K)
+  float KS, PS, TS;     // reversible specific kinetic energy (J/kg), static pressure (Pa), temperature (K)
+  float CHI, XI, ZETA;  // pressure recovery, residual kinetic energy, dissipation
+  float hD, eD;         // mixed-out specific enthalpy and kinetic energy, J/kg
+  float hS, sS;         // reversible specific enthalpy (J/kg) and entropy (J/(kg K))
 };
 
-// The node-mean state as the triangle's result (no mixing): the result
-// arrays get the node means, the scalar sums the node-mean values.
-TriangleFluxValues node_mean_result(TriangleResults& results, const TriangleMean& m);
+// The node-mean state as the triangle's result: nothing mixes.
+TriangleResult node_mean_result(const TriangleMean& m);
 
 }  // namespace kovral

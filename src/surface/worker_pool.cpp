@@ -1,22 +1,61 @@
 #include "surface/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <system_error>
 
 namespace kovral {
+namespace {
 
-int worker_count(int count, int threshold, int limit) {
+std::thread standard_start(std::function<void()> work) { return std::thread(std::move(work)); }
+
+std::atomic<ThreadStart> thread_start{standard_start};
+
+}  // namespace
+
+int processor_count() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  // A machine of more processors than a cpu_set_t holds fails the call: it
+  // has enough of them.
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return static_cast<int>(CPU_SETSIZE);
+  return std::max(1, CPU_COUNT(&allowed));
+}
+
+int worker_count(int count, int threshold, int chosen) {
+  if (chosen > 0) return chosen;
   if (count < threshold) return 1;
-  constexpr unsigned kMostThreads = 4;
-  const int processors = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads));
-  return limit > 0 ? std::min(limit, processors) : processors;
+  constexpr int kMostThreads = 4;
+  return std::min(processor_count(), kMostThreads);
 }
 
-WorkerPool::WorkerPool(int workers) : workers_(std::max(1, workers)), failures_(static_cast<std::size_t>(workers_)) {
-  threads_.reserve(static_cast<std::size_t>(workers_ - 1));
-  for (int range = 1; range < workers_; ++range) threads_.emplace_back(&WorkerPool::serve, this, range);
+ThreadStart set_thread_start(ThreadStart start) { return thread_start.exchange(start != nullptr ? start : standard_start); }
+
+WorkerPool::WorkerPool(int workers) { start_workers(std::max(1, workers)); }
+
+// Range r > 0 is served by thread r; ranges are cut for the threads that
+// run (`workers_`), not for those that could not be started. Where memory
+// runs out, the threads already started end before the failure goes on.
+void WorkerPool::start_workers(int wanted) {
+  failures_.resize(static_cast<std::size_t>(wanted));
+  threads_.reserve(static_cast<std::size_t>(wanted - 1));
+  const ThreadStart start = thread_start.load();
+  try {
+    for (int range = 1; range < wanted; ++range) threads_.push_back(start([this, range] { serve(range); }));
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the pool works with those it has.
+  } catch (...) {
+    close();
+    throw;
+  }
+  workers_ = 1 + static_cast<int>(threads_.size());
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { close(); }
+
+void WorkerPool::close() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     closing_ = true;

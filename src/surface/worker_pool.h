@@ -14,18 +14,34 @@
 
 namespace kovral {
 
-// The threads worth using for `count` parts of work: one per processor, at
-// most four (more gained nothing: they wait for each other on memory they
-// touch for the first time) and at most `limit` when it is above zero; one
-// alone below `threshold` parts.
-int worker_count(int count, int threshold, int limit = 0);
+// The processors this process may run on (its CPU affinity: a `taskset` or
+// a container's CPU set allows fewer than the machine has), at least one.
+int processor_count();
+
+// The threads to use for `count` parts of work: `chosen` when above zero (a
+// test names the threads it means to use); else one per processor this
+// process may run on, at most four (more gained nothing: they wait for each
+// other on memory they touch for the first time), and one alone below
+// `threshold` parts.
+int worker_count(int count, int threshold, int chosen = 0);
+
+// How the pool starts a worker thread. A system that gives no more threads
+// throws std::system_error; a test puts in a start that fails the same way.
+using ThreadStart = std::thread (*)(std::function<void()> work);
+
+// The start the pools use from now on; nullptr: std::thread's own. Gives
+// back the one used before.
+ThreadStart set_thread_start(ThreadStart start);
 
 // Threads that run jobs cut into contiguous ranges, started once and reused
 // for every job (a thread costs more to start than a small job takes).
 class WorkerPool {
  public:
-  // `workers` threads in all, the calling thread among them, each in the
-  // calling thread's floating-point mode.
+  // At most `workers` threads in all, the calling thread among them, each in
+  // the calling thread's floating-point mode. A thread the system will not
+  // start leaves the pool with those it has, down to the calling thread
+  // alone: the results are the same with any number. Only memory that runs
+  // out (std::bad_alloc) ends the construction.
   explicit WorkerPool(int workers);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -40,10 +56,12 @@ class WorkerPool {
   void run(int count, const std::function<void(int range, int first, int last)>& body);
 
  private:
+  void start_workers(int wanted);
+  void close();
   void serve(int range);
   void run_range(int range);
 
-  const int workers_;
+  int workers_ = 1;
   const ThreadFloatingPointMode mode_;
   std::mutex mutex_;
   std::condition_variable job_posted_, job_done_;
