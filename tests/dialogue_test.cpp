@@ -20,7 +20,7 @@ namespace {
 
 using kovral_test::read_bytes;
 using kovral_test::RunResult;
-using kovral_test::ScratchDir;
+using kovral_test::RunFolder;
 using kovral_test::write_bytes;
 
 std::string pad(std::string text, std::size_t width) {
@@ -185,7 +185,7 @@ class Dialogue : public ::testing::Test {
     EXPECT_EQ(lines.back().substr(0, 4), " HS ") << lines.back();
   }
 
-  ScratchDir dir_;
+  RunFolder dir_;
 };
 
 // An answer outside its values stops the run at once with the question's

@@ -14,13 +14,12 @@
 
 #include "bfile_builder.h"
 #include "program_run.h"
-#include "whole_run.h"
 
 namespace fs = std::filesystem;
 using kovral_test::GasFields;
 using kovral_test::Node;
-using kovral_whole::bfile_answers;
-using kovral_whole::RunFolder;
+using kovral_test::bfile_answers;
+using kovral_test::RunFolder;
 
 namespace {
 
@@ -188,7 +187,7 @@ std::vector<LargeCase> large_cases() {
 
 TEST(BoundedMemory, LargeInputsEndInBoundedMemory) {
   for (const LargeCase& c : large_cases()) {
-    kovral_test::ScratchDir dir;
+    kovral_test::RunFolder dir;
     const fs::path answers = dir / "answers.txt";
     if (c.console) {
       write_large(answers, c.start, c.piece, c.count, c.end);
@@ -214,7 +213,7 @@ TEST(BoundedMemory, LargeInputsEndInBoundedMemory) {
 // never with an abort.
 TEST(BoundedMemory, MemoryThatRunsOutEndsTheRunWithAMessage) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers reserve address space of their own";
-  kovral_test::ScratchDir dir;
+  kovral_test::RunFolder dir;
   kovral_test::write_bytes(dir / "stop.txt", "2\n");
   // The least address space in which the program starts on this machine.
   long base = 0;

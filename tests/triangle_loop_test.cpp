@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "gas_model.h"
+#include "program_run.h"
 #include "run_fixture.h"
 #include "surface/mesh.h"
-#include "whole_run.h"
 
 namespace {
 
@@ -741,14 +741,14 @@ class TriangleLoopWholeRun : public testing::TestWithParam<WholeStopCase> {};
 
 TEST_P(TriangleLoopWholeRun, StopsWithStatusOneBeforeAnyOutputFile) {
   const WholeStopCase& c = GetParam();
-  kovral_whole::RunFolder folder;
+  kovral_test::RunFolder folder;
   folder.write("stopB.plt", header_text({}, c.short_time) + c.body);
-  const kovral_whole::Outcome outcome =
-      folder.run(kovral_whole::bfile_answers(0, "stopB.plt", layout_answer(c.layout), c.short_time ? 1 : 0));
+  const kovral_test::RunResult outcome =
+      folder.run(kovral_test::bfile_answers(0, "stopB.plt", layout_answer(c.layout), c.short_time ? 1 : 0));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "");
   const std::vector<std::string> lines = outcome.lines();
-  ASSERT_EQ(lines.size(), kovral_whole::kDialogueLines + 2 + c.tail.size());
+  ASSERT_EQ(lines.size(), kovral_test::kDialogueLines + 2 + c.tail.size());
   EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(c.tail.size()), lines.end()), c.tail);
   EXPECT_FALSE(folder.has("stopC.plt"));
   EXPECT_FALSE(folder.has("stopD.dat"));
