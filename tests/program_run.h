@@ -103,8 +103,8 @@ constexpr std::size_t kDialogueLines = 12;
 // The answers of a run from a B file; with `final_line` the empty line that
 // answers the final wait.
 inline std::string bfile_answers(int IZYL, const std::string& name, int ITYP, int IKZM, bool final_line = true) {
-  return "0\n" + std::to_string(IZYL) + "\n" + name + "\n" + std::to_string(ITYP) + "\n" + std::to_string(IKZM) +
-         "\n" + (final_line ? "\n" : "");
+  return "0\n" + std::to_string(IZYL) + "\n" + name + "\n" + std::to_string(ITYP) + "\n" + std::to_string(IKZM) + "\n" +
+         (final_line ? "\n" : "");
 }
 
 }  // namespace kovral_test
