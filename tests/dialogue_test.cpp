@@ -398,9 +398,9 @@ TEST_F(Dialogue, ShortenedNameIsNotedOnStandardErrorOnly) {
     EXPECT_EQ(r.status, alone.status) << c.typed;
   }
   // Names read whole: nothing on standard error.
+  put("abcdefghijklmnoB.plt", triangle_bfile());
   for (const char* typed : {"caseB.plt", "  caseB.plt/", "caseB.plt , ", "'caseB.plt' ,", "2*caseB.plt",
                             "\"abcdefghijklmnoB.plt\""}) {
-    put("abcdefghijklmnoB.plt", triangle_bfile());
     const RunResult r = run(std::string("0\n0\n") + typed + "\n2\n0\n\n");
     EXPECT_EQ(r.status, 0) << typed << r.err;
     EXPECT_EQ(r.err, "") << typed;
