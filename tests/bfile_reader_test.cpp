@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "run_fixture.h"
 #include "surface/mesh.h"
-#include "whole_run.h"
 
 namespace {
 
@@ -508,27 +508,27 @@ TEST(BFileReaderWholeRun, TriangleFileAtBothLimitsRunsToTheEnd) {
     }
   for (int t = 0; triangles.size() < 40000; ++t) triangles.push_back(triangles[t]);
   for (const std::string& t : triangles) text += t;
-  kovral_whole::RunFolder folder;
+  kovral_test::RunFolder folder;
   folder.write("limitB.plt", text);
-  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "limitB.plt", 2, 0));
+  const kovral_test::RunResult outcome = folder.run(kovral_test::bfile_answers(0, "limitB.plt", 2, 0));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   const std::vector<std::string> lines = outcome.lines();
-  ASSERT_GT(lines.size(), kovral_whole::kDialogueLines + 3u);
-  EXPECT_EQ(lines[kovral_whole::kDialogueLines + 2], " NKNOT,NTRIA: " + i12(20000) + i12(40000));
+  ASSERT_GT(lines.size(), kovral_test::kDialogueLines + 3u);
+  EXPECT_EQ(lines[kovral_test::kDialogueLines + 2], " NKNOT,NTRIA: " + i12(20000) + i12(40000));
   EXPECT_EQ(lines.back(), kWait);
   EXPECT_TRUE(folder.has("limitD.dat"));
   EXPECT_TRUE(folder.has("limitE.dat"));
 }
 
 TEST(BFileReaderWholeRun, ExceededLimitWaitsAndStopsWithoutOutputFiles) {
-  kovral_whole::RunFolder folder;
+  kovral_test::RunFolder folder;
   folder.write("bigB.plt", header_text() + zone_line(Layout::quadrilaterals, 20001, 5));
-  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "bigB.plt", 1, 0));
+  const kovral_test::RunResult outcome = folder.run(kovral_test::bfile_answers(0, "bigB.plt", 1, 0));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "");
   std::vector<std::string> lines = outcome.lines();
-  ASSERT_EQ(lines.size(), kovral_whole::kDialogueLines + 5u);
-  const std::vector<std::string> tail(lines.begin() + kovral_whole::kDialogueLines + 2, lines.end());
+  ASSERT_EQ(lines.size(), kovral_test::kDialogueLines + 5u);
+  const std::vector<std::string> tail(lines.begin() + kovral_test::kDialogueLines + 2, lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{" NKNOT,NQUAD: " + i12(20001) + i12(5),
                                             " PARAMETER IX*JX ZU KLEIN", kWait}));
   EXPECT_FALSE(folder.has("bigC.plt"));
@@ -639,13 +639,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BFileReaderWholeRun, InvalidGasDescriptionWaitsAndStopsWithoutOutputFiles) {
   GasFields gas;
   gas.REF[1] = "0";
-  kovral_whole::RunFolder folder;
+  kovral_test::RunFolder folder;
   folder.write("gasB.plt", header_text(gas, false) + zone_line(Layout::triangles, 3, 1));
-  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "gasB.plt", 2, 0));
+  const kovral_test::RunResult outcome = folder.run(kovral_test::bfile_answers(0, "gasB.plt", 2, 0));
   EXPECT_EQ(outcome.status, 1);
   const std::vector<std::string> lines = outcome.lines();
-  ASSERT_EQ(lines.size(), kovral_whole::kDialogueLines + 4u);
-  EXPECT_EQ(lines[kovral_whole::kDialogueLines + 2], " GASDATEN UNGUELTIG: TSTD");
+  ASSERT_EQ(lines.size(), kovral_test::kDialogueLines + 4u);
+  EXPECT_EQ(lines[kovral_test::kDialogueLines + 2], " GASDATEN UNGUELTIG: TSTD");
   EXPECT_EQ(lines.back(), kWait);
   EXPECT_FALSE(folder.has("gasD.dat"));
   EXPECT_FALSE(folder.has("gasE.dat"));
@@ -711,13 +711,13 @@ TEST(BFileReader, NodeNumbersAreCheckedAfterAllElementRecordsAreRead) {
 
 TEST(BFileReaderWholeRun, NodeNumberOutsideTheNodesWaitsAndStopsWithoutOutputFiles) {
   ElementCase c{"", Layout::triangles, 3, {{1, 2, 3}, {3, 2, 4}}, 2, 4};
-  kovral_whole::RunFolder folder;
+  kovral_test::RunFolder folder;
   folder.write("elemB.plt", element_file(c));
-  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "elemB.plt", 2, 0));
+  const kovral_test::RunResult outcome = folder.run(kovral_test::bfile_answers(0, "elemB.plt", 2, 0));
   EXPECT_EQ(outcome.status, 1);
   const std::vector<std::string> lines = outcome.lines();
-  ASSERT_EQ(lines.size(), kovral_whole::kDialogueLines + 5u);
-  EXPECT_EQ(lines[kovral_whole::kDialogueLines + 3], " ELEMENT,KNOTEN: " + i12(2) + i12(4));
+  ASSERT_EQ(lines.size(), kovral_test::kDialogueLines + 5u);
+  EXPECT_EQ(lines[kovral_test::kDialogueLines + 3], " ELEMENT,KNOTEN: " + i12(2) + i12(4));
   EXPECT_EQ(lines.back(), kWait);
   EXPECT_FALSE(folder.has("elemD.dat"));
   EXPECT_FALSE(folder.has("elemE.dat"));
@@ -792,9 +792,9 @@ TEST_P(BFileFatalWholeRun, ExitStatusIsTheFailureNumberWithoutWaitOrOutputFiles)
   if (c.status == 64) text.replace(text.find("N=    3"), 7, "N=    Q");
   if (c.status == 24) text.resize(text.find(" 1 2 3\n"));
   if (c.status == 59) text.replace(text.find("100000"), 6, "1.0E5x");
-  kovral_whole::RunFolder folder;
+  kovral_test::RunFolder folder;
   if (c.status != 29) folder.write("failB.plt", text);
-  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "failB.plt", 2, 0));
+  const kovral_test::RunResult outcome = folder.run(kovral_test::bfile_answers(0, "failB.plt", 2, 0));
   EXPECT_EQ(outcome.status, c.status);
   // The B file is read on unit 8.
   EXPECT_NE(outcome.err.find("(" + std::to_string(c.status) + "), unit 8, file failB.plt"), std::string::npos)
@@ -803,7 +803,7 @@ TEST_P(BFileFatalWholeRun, ExitStatusIsTheFailureNumberWithoutWaitOrOutputFiles)
   EXPECT_TRUE(lines.empty() || lines.back() != kWait);
   if (c.status == 29) {
     // A missing file fails before the reader shows anything.
-    EXPECT_EQ(lines.size(), kovral_whole::kDialogueLines);
+    EXPECT_EQ(lines.size(), kovral_test::kDialogueLines);
   }
   EXPECT_FALSE(folder.has("failD.dat"));
   EXPECT_FALSE(folder.has("failE.dat"));

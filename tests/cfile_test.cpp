@@ -82,7 +82,7 @@ class CFileWriter : public testing::Test {
     return s;
   }
 
-  ScratchDir dir_;
+  RunFolder dir_;
   Headings headings_;
   MeshStore mesh_;
   TriangleResults results_;
@@ -197,7 +197,7 @@ std::string turbulent_surface() {
 }
 
 TEST(CFileReadBack, ReadsAsTriangleFileWithTurbulenceColumns) {
-  ScratchDir dir;
+  RunFolder dir;
   write_bytes(dir / "caseB.plt", turbulent_surface());
   auto first = run_program_in(dir.path(), "0\n0\ncaseB.plt\n2\n1\n\n");
   ASSERT_EQ(first.status, 0) << first.err;
@@ -229,7 +229,7 @@ TEST(CFilePlotReader, MeshioReadsSmallAndFullSizeFiles) {
       FAIL() << "meshio is not installed (Debian package python3-meshio), and CI must run the plot reader check";
     GTEST_SKIP() << "meshio is not installed (Debian package python3-meshio); the plot reader check is skipped";
   }
-  ScratchDir dir;
+  RunFolder dir;
   write_bytes(dir / "caseB.plt", turbulent_surface());
   ASSERT_EQ(run_program_in(dir.path(), "0\n0\ncaseB.plt\n2\n1\n\n").status, 0);
   std::string make = std::string("'") + MAKE_BFILE_BINARY + "' --layout 2 --ikzm 1 --nodes 20000 --elements 40000 --out '" +

@@ -66,7 +66,7 @@ struct TwoRuns {
 };
 
 TwoRuns run_both_ways(const std::string& bfile) {
-  ScratchDir dir;
+  RunFolder dir;
   write_bytes(dir / "caseB.plt", bfile);
   auto first = run_program_in(dir.path(), kBRun);
   EXPECT_EQ(first.status, 0) << first.err;
@@ -90,7 +90,7 @@ void expect_close(const std::vector<std::string>& a, const std::vector<std::stri
 }
 
 TEST(DFileWriter, ThirtyLinesOfTheirLengthsInSingleByteText) {
-  ScratchDir dir;
+  RunFolder dir;
   write_bytes(dir / "caseB.plt", grid_surface(false));
   auto run = run_program_in(dir.path(), kBRun);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -159,7 +159,7 @@ class DFileReader : public testing::Test {
     return run_program_in(dir_.path(), kDRun);
   }
 
-  ScratchDir dir_;
+  RunFolder dir_;
   std::vector<std::string> lines_;
   std::string reference_e_;
 };
@@ -274,7 +274,7 @@ TEST(DFileWriter, IsCompleteWhenTheFinalAveragingStops) {
                              {0, 1, 0, 100, 0, 0, 1e5f, 599.9f},
                              {0, 1, 1, 200, 0, 0, 1e5f, 599.9f},
                              {0, 0, 1, 200, 0, 0, 1e5f, 599.9f}};
-  ScratchDir dir;
+  RunFolder dir;
   write_bytes(dir / "caseB.plt", surface_bfile(nodes, {{1, 2, 3}, {3, 4, 1}}, gas));
   write_bytes(dir / "caseE.dat", "an earlier report\r\n");
   auto run = run_program_in(dir.path(), kBRun);

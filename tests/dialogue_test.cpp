@@ -20,7 +20,7 @@ namespace {
 
 using kovral_test::read_bytes;
 using kovral_test::RunResult;
-using kovral_test::ScratchDir;
+using kovral_test::RunFolder;
 using kovral_test::write_bytes;
 
 std::string pad(std::string text, std::size_t width) {
@@ -107,6 +107,14 @@ const std::string kDPath = kBanner + kCylinder + kAskD;
 const std::string kRefused = console({"Der letzte Punkt des Dateinamens muss an Stelle 2 bis 17 stehen!"});
 const std::string kWait = console({"Zum Beenden Taste druecken!"});
 
+// The line on standard error for a name read shorter than it was typed.
+const char* const kEndedBySeparator = "a blank, comma or slash ends a name";
+const char* const kCutToLength = "a name is cut to 20 characters";
+std::string shortened_name_note(const std::string& name_read, const char* why) {
+  return "kovral: file name read as \"" + name_read + "\": " + why +
+         "; put a path of at most 20 characters in apostrophes, as in 'sub/caseB.plt'\r\n";
+}
+
 // The message of a fatal failure: "kovral: <words> (<number>), unit <u>, ..."
 // with the part after the unit given; a second line only where expected.
 // `unit` is checked when given (the files' units; the console has its own).
@@ -185,7 +193,7 @@ class Dialogue : public ::testing::Test {
     EXPECT_EQ(lines.back().substr(0, 4), " HS ") << lines.back();
   }
 
-  ScratchDir dir_;
+  RunFolder dir_;
 };
 
 // An answer outside its values stops the run at once with the question's
@@ -195,6 +203,7 @@ TEST_F(Dialogue, AnswerOutsideItsValuesStopsWithTheQuestionsName) {
     const char* answers;
     std::string out;
     const char* stop;
+    std::string note = "";  // on standard error before the stop text
   };
   const Case cases[] = {
       {"2\n", kBanner, "IQUE"},
@@ -210,7 +219,8 @@ TEST_F(Dialogue, AnswerOutsideItsValuesStopsWithTheQuestionsName) {
       {"1 0\n2\n", kBanner + kCylinder, "IZYL"},
       {"0\n0\ncaseB.plt\n3\n", kBanner + kCylinder + kAskB + kLayout, "ITYP"},
       // The rest of the name's line is dropped as well.
-      {"0\n0\ncaseB.plt 1\n3\n1\n", kBanner + kCylinder + kAskB + kLayout, "ITYP"},
+      {"0\n0\ncaseB.plt 1\n3\n1\n", kBanner + kCylinder + kAskB + kLayout, "ITYP",
+       shortened_name_note("caseB.plt", kEndedBySeparator)},
       {"0\n0\ncaseB.plt\n,\n", kBanner + kCylinder + kAskB + kLayout, "ITYP"},
       {"0\n0\ncaseB.plt\n2\n2\n", kBPath, "IKZM"},
       {"0 1\n0\ncaseB.plt\n2 1\n-1\n", kBPath, "IKZM"},
@@ -218,7 +228,7 @@ TEST_F(Dialogue, AnswerOutsideItsValuesStopsWithTheQuestionsName) {
   for (const Case& c : cases) {
     RunResult r = run(c.answers);
     EXPECT_EQ(r.out, c.out) << c.answers;
-    EXPECT_EQ(r.err, std::string(c.stop) + "\r\n") << c.answers;
+    EXPECT_EQ(r.err, c.note + c.stop + "\r\n") << c.answers;
     EXPECT_EQ(r.status, 1) << c.answers;
     EXPECT_TRUE(files().empty()) << c.answers;
   }
@@ -236,6 +246,7 @@ TEST_F(Dialogue, RefusedNameStopsBeforeTheNextQuestion) {
   struct Case {
     std::string answers;
     std::string out;
+    std::string note = "";  // on standard error before the stop text
   };
   // The answers with their NUL bytes.
   auto bytes = []<std::size_t n>(const char (&text)[n]) { return std::string(text, n - 1); };
@@ -243,7 +254,8 @@ TEST_F(Dialogue, RefusedNameStopsBeforeTheNextQuestion) {
       {"0\n0\nnoname\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
       {"0\n0\n.dat\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
       {"0\n0\nabcdefghijklmnopq.r\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
-      {"0\n0\nabcdefghijklmnopqrst.dat\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"0\n0\nabcdefghijklmnopqrst.dat\n2\n0\n", kBanner + kCylinder + kAskB + kRefused,
+       shortened_name_note("abcdefghijklmnopqrst", kCutToLength)},
       {"0\n0\n/\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
       {"0\n0\n,\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
       {"0\n0\n''\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
@@ -258,7 +270,7 @@ TEST_F(Dialogue, RefusedNameStopsBeforeTheNextQuestion) {
   for (const Case& c : cases) {
     RunResult r = run(c.answers);
     EXPECT_EQ(r.out, c.out) << c.answers;
-    EXPECT_EQ(r.err, "DATEI\r\n") << c.answers;
+    EXPECT_EQ(r.err, c.note + "DATEI\r\n") << c.answers;
     EXPECT_EQ(r.status, 1) << c.answers;
     EXPECT_EQ(files(), (std::vector<std::string>{"in", "noname"})) << c.answers;
     EXPECT_EQ(get("in"), input_file) << c.answers;
@@ -313,22 +325,26 @@ TEST_F(Dialogue, OpensTheDerivedInputFileName) {
     const char* answers;
     std::string out;
     const char* opened;
+    std::string note = "";  // on standard error before the failure message
   };
   auto expect_missing = [this](const Case& c) {
     RunResult r = run(c.answers);
     EXPECT_EQ(r.out, c.out) << c.answers;
     EXPECT_EQ(r.status, 29) << c.answers;
-    expect_failure_message(r.err, 29, 8, std::string("file ") + c.opened, "", c.answers);
-    EXPECT_EQ(kovral_test::crlf_lines(r.err).size(), 1u) << r.err;
+    ASSERT_EQ(r.err.substr(0, c.note.size()), c.note) << c.answers;
+    const std::string message = r.err.substr(c.note.size());
+    expect_failure_message(message, 29, 8, std::string("file ") + c.opened, "", c.answers);
+    EXPECT_EQ(kovral_test::crlf_lines(message).size(), 1u) << r.err;
   };
   const std::string typed_file = "not to be read\r\n";
 
   put("caseD.dat", typed_file);
   const Case b_path[] = {
       {"0\n0\ncaseD.dat\n2\n0\n", kBPath, "caseB.plt"},
-      {"0\n0\nabc.defghijklmnopqrs.t\n2\n0\n", kBPath, "abB.pltghijklmnopqrs"},
+      {"0\n0\nabc.defghijklmnopqrs.t\n2\n0\n", kBPath, "abB.pltghijklmnopqrs",
+       shortened_name_note("abc.defghijklmnopqrs", kCutToLength)},
       {"0\n0\n'my case.dat'\n2\n0\n", kBPath, "my casB.plt"},
-      {"0\n1\n\"run 7.txt\", 5\n1\n1\n", kBPath, "run B.plt"},
+      {"0\n1\n\"run 7.txt\", 5\n1\n1\n", kBPath, "run B.plt", shortened_name_note("run 7.txt", kEndedBySeparator)},
       {"1\n0\n  run7.txt/\n", kDPath, "runD.dat"},
   };
   for (const Case& c : b_path) {
@@ -392,6 +408,48 @@ TEST_F(Dialogue, NameWithHighBytesIsTaken) {
   RunResult r = run("0\n0\n" + stem + "B.plt\n2\n0\n\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(files(), (std::vector<std::string>{stem + "B.plt", stem + "D.dat", stem + "E.dat"}));
+}
+
+// A name read shorter than it was typed (a blank, comma or slash ended it,
+// or it was cut to 20 characters) is named in one line on standard error
+// before anything else goes there; the console output, the exit status and
+// the rest of standard error are those of the name read typed alone.
+TEST_F(Dialogue, ShortenedNameIsNotedOnStandardErrorOnly) {
+  put("caseB.plt", triangle_bfile());
+  struct Case {
+    const char* typed;
+    const char* alone;  // the name read, typed so that nothing is dropped
+    const char* why;
+  };
+  const Case cases[] = {
+      {"sub.d/caseB.plt", "sub.d", kEndedBySeparator},           // suB.plt, not found
+      {"examples/caseB.plt", "examples", kEndedBySeparator},     // no full stop: refused
+      {"caseB.plt 1", "caseB.plt", kEndedBySeparator},           // a whole run
+      {"caseB.plt,x", "caseB.plt", kEndedBySeparator},
+      {"  caseB.plt\tx", "caseB.plt", kEndedBySeparator},
+      {"caseB.plt/ x", "caseB.plt", kEndedBySeparator},
+      {"'caseB.plt' x", "caseB.plt", kEndedBySeparator},
+      {"abcdefghijklmnopqrstuvw.plt", "abcdefghijklmnopqrst", kCutToLength},
+      {"3*abcdefghijklmnopqrstu.dat", "abcdefghijklmnopqrst", kCutToLength},
+      {"'abcdefghijklmnopqrs/caseB.plt'", "'abcdefghijklmnopqrs/'", kCutToLength},
+  };
+  for (const Case& c : cases) {
+    const RunResult alone = run(std::string("0\n0\n") + c.alone + "\n2\n0\n\n");
+    const RunResult r = run(std::string("0\n0\n") + c.typed + "\n2\n0\n\n");
+    std::string name_read = c.alone;
+    if (name_read.front() == '\'') name_read = name_read.substr(1, name_read.size() - 2);
+    EXPECT_EQ(r.err, shortened_name_note(name_read, c.why) + alone.err) << c.typed;
+    EXPECT_EQ(r.out, alone.out) << c.typed;
+    EXPECT_EQ(r.status, alone.status) << c.typed;
+  }
+  // Names read whole: nothing on standard error.
+  put("abcdefghijklmnoB.plt", triangle_bfile());
+  for (const char* typed : {"caseB.plt", "  caseB.plt/", "caseB.plt , ", "'caseB.plt' ,", "2*caseB.plt",
+                            "\"abcdefghijklmnoB.plt\""}) {
+    const RunResult r = run(std::string("0\n0\n") + typed + "\n2\n0\n\n");
+    EXPECT_EQ(r.status, 0) << typed << r.err;
+    EXPECT_EQ(r.err, "") << typed;
+  }
 }
 
 // A whole run from a B file and then from the D file that it wrote: the

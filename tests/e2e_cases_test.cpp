@@ -43,7 +43,7 @@ class WholeRun : public testing::TestWithParam<std::string> {};
 
 TEST_P(WholeRun, MatchesIndependentCalculation) {
   const fs::path dir = fs::path(KOVRAL_SOURCE_DIR) / "tests" / "e2e" / "cases" / GetParam();
-  kovral_test::ScratchDir work;
+  kovral_test::RunFolder work;
   for (const auto& entry : fs::directory_iterator(dir / "input"))
     fs::copy_file(entry.path(), work / entry.path().filename().string());
   auto result = kovral_test::run_program_in(work.path(), read_bytes(dir / "stdin.txt"));

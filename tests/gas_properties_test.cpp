@@ -17,7 +17,7 @@
 #include "gas/gas_check.h"
 #include "gas/gas_data.h"
 #include "gas_model.h"
-#include "whole_run.h"
+#include "program_run.h"
 
 namespace {
 
@@ -327,9 +327,9 @@ std::string unreachable_enthalpy_bfile() {
 }
 
 TEST(GasPropertiesWholeRun, TemperatureFailureShowsMessageWaitsAndStops) {
-  kovral_whole::RunFolder folder;
+  kovral_test::RunFolder folder;
   folder.write("caseB.plt", unreachable_enthalpy_bfile());
-  const kovral_whole::Outcome outcome = folder.run(kovral_whole::bfile_answers(0, "caseB.plt", 2, 0));
+  const kovral_test::RunResult outcome = folder.run(kovral_test::bfile_answers(0, "caseB.plt", 2, 0));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "TFUN\r\n");
   const std::vector<std::string> lines = outcome.lines();
@@ -352,11 +352,11 @@ TEST(GasPropertiesWholeRun, TemperatureFailureShowsMessageWaitsAndStops) {
 }
 
 TEST(GasPropertiesWholeRun, TemperatureFailureWaitsForOneLine) {
-  kovral_whole::RunFolder folder;
+  kovral_test::RunFolder folder;
   folder.write("caseB.plt", unreachable_enthalpy_bfile());
   // No line left for the wait after the message: the end of the console input.
-  const kovral_whole::Outcome outcome =
-      folder.run(kovral_whole::bfile_answers(0, "caseB.plt", 2, 0, /*final_line=*/false));
+  const kovral_test::RunResult outcome =
+      folder.run(kovral_test::bfile_answers(0, "caseB.plt", 2, 0, /*final_line=*/false));
   EXPECT_EQ(outcome.status, 24);
   const std::vector<std::string> lines = outcome.lines();
   ASSERT_GE(lines.size(), 2u);

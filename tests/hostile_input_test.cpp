@@ -53,7 +53,7 @@ std::vector<HostileCase> hostile_cases() {
 
 TEST(HostileInput, EndsInADefinedWayInBoundedTime) {
   for (const HostileCase& c : hostile_cases()) {
-    ScratchDir dir;
+    RunFolder dir;
     write_bytes(dir / "caseB.plt", c.bfile);
     auto start = std::chrono::steady_clock::now();
     auto run = run_program_in(dir.path(), "0\n0\ncaseB.plt\n" + std::to_string(c.ITYP) + "\n0\n\n");

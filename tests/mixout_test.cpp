@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "gas_model.h"
+#include "program_run.h"
 #include "run_fixture.h"
 #include "surface/final_averaging.h"
-#include "whole_run.h"
 
 namespace {
 
@@ -494,10 +494,10 @@ std::string choked_dfile() {
 }
 
 TEST(FinalAveragingWholeRun, NonConvergedIterationStopsAtOnceWithStatusOne) {
-  kovral_whole::RunFolder folder;
+  kovral_test::RunFolder folder;
   const std::string dfile = choked_dfile();
   folder.write("flmD.dat", dfile);
-  const kovral_whole::Outcome outcome = folder.run("1\n0\nflmD.dat\n\n");
+  const kovral_test::RunResult outcome = folder.run("1\n0\nflmD.dat\n\n");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "");
   const std::vector<std::string> lines = outcome.lines();

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "text/float_mode.h"
 #include "text/number_forms.h"
 #include "text/failures.h"
 
@@ -242,21 +241,10 @@ TEST(RealConversion, ExponentFormsOfTheTwoGrammars) {
   EXPECT_EQ(kovral::convert_field_real("-1E39", kovral::NonFinite::refused).status, NumberStatus::out_of_range);
 }
 
-// The run's arithmetic flushes subnormals to zero; the conversion of text to
-// a float and back must not: near zero it gives the correctly rounded value.
-class RunFloatingPointMode : public ::testing::Test {
- protected:
-#ifdef KOVRAL_HAS_MXCSR
-  void SetUp() override {
-    saved_ = _mm_getcsr();
-    kovral::set_floating_point_mode();
-  }
-  void TearDown() override { _mm_setcsr(saved_); }
-  unsigned saved_ = 0;
-#endif
-};
-
-TEST_F(RunFloatingPointMode, SubnormalsAreConvertedExactly) {
+// The run's arithmetic flushes subnormals to zero (every test runs in the
+// run's mode); the conversion of text to a float and back must not: near
+// zero it gives the correctly rounded value.
+TEST(RunFloatingPointMode, SubnormalsAreConvertedExactly) {
   struct Case {
     const char* text;
     float expected;

@@ -1,5 +1,6 @@
 // Runs the built program as a user does: in a folder of its own, with the
-// console answers on standard input; collects what it wrote.
+// console answers piped into standard input; keeps what it wrote to standard
+// output and standard error, and its exit status.
 #pragma once
 
 #include <sys/wait.h>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,31 +41,12 @@ inline std::vector<std::string> crlf_lines(const std::string& text) {
   return lines;
 }
 
-// A fresh empty folder under the system's temporary folder, removed on exit.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("kovral-run-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
 struct RunResult {
   std::string out;
   std::string err;
   int status = -1;
+  // The standard output lines without their CR LF.
+  std::vector<std::string> lines() const { return crlf_lines(out); }
 };
 
 // Runs the program in `dir` with `answers` as its whole standard input.
@@ -84,6 +65,46 @@ inline RunResult run_program_in(const std::filesystem::path& dir, const std::str
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return result;
+}
+
+// A fresh empty folder under the system's temporary folder for the files of
+// one or more runs, removed with everything in it at the end.
+class RunFolder {
+ public:
+  RunFolder() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("kovral-run-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  void write(const std::string& name, const std::string& bytes) const { write_bytes(path_ / name, bytes); }
+  bool has(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+  std::string read(const std::string& name) const { return read_bytes(path_ / name); }
+
+  // Runs the program here with `answers` as its whole standard input.
+  RunResult run(const std::string& answers) const { return run_program_in(path_, answers); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Console lines of the dialogue of a run from a B file, before the B file
+// reader's first line.
+constexpr std::size_t kDialogueLines = 12;
+
+// The answers of a run from a B file; with `final_line` the empty line that
+// answers the final wait.
+inline std::string bfile_answers(int IZYL, const std::string& name, int ITYP, int IKZM, bool final_line = true) {
+  return "0\n" + std::to_string(IZYL) + "\n" + name + "\n" + std::to_string(ITYP) + "\n" + std::to_string(IKZM) + "\n" +
+         (final_line ? "\n" : "");
 }
 
 }  // namespace kovral_test

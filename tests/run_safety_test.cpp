@@ -15,13 +15,12 @@
 
 #include "bfile_builder.h"
 #include "program_run.h"
-#include "whole_run.h"
 
 namespace fs = std::filesystem;
 using kovral_test::GasFields;
 using kovral_test::Node;
-using kovral_whole::bfile_answers;
-using kovral_whole::RunFolder;
+using kovral_test::bfile_answers;
+using kovral_test::RunFolder;
 
 namespace {
 
@@ -238,7 +237,7 @@ std::vector<LargeCase> large_cases() {
 
 TEST(BoundedMemory, LargeInputsEndInBoundedMemory) {
   for (const LargeCase& c : large_cases()) {
-    kovral_test::ScratchDir dir;
+    kovral_test::RunFolder dir;
     const fs::path answers = dir / "answers.txt";
     if (c.console) {
       write_large(answers, c.start, c.piece, c.count, c.end);
@@ -264,7 +263,7 @@ TEST(BoundedMemory, LargeInputsEndInBoundedMemory) {
 // never with an abort.
 TEST(BoundedMemory, MemoryThatRunsOutEndsTheRunWithAMessage) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers reserve address space of their own";
-  kovral_test::ScratchDir dir;
+  kovral_test::RunFolder dir;
   kovral_test::write_bytes(dir / "stop.txt", "2\n");
   // The least address space in which the program starts on this machine.
   long base = 0;
@@ -363,7 +362,7 @@ std::string huge_entropy_reference_bfile() {
 }
 
 // The run stops after the wait, with no E file and nothing on standard error.
-void expect_means_invalid(const kovral_whole::Outcome& run, const RunFolder& folder, const std::string& name) {
+void expect_means_invalid(const kovral_test::RunResult& run, const RunFolder& folder, const std::string& name) {
   EXPECT_EQ(run.status, 1) << name << run.out;
   const auto lines = run.lines();
   ASSERT_GE(lines.size(), 3u) << name;

@@ -30,11 +30,11 @@
 
 #include "app/run_driver.h"
 #include "gas_model.h"
+#include "program_run.h"
 #include "run_fixture.h"
 #include "surface/mesh.h"
 #include "surface/worker_pool.h"
 #include "text/float_mode.h"
-#include "whole_run.h"
 
 namespace {
 
@@ -577,7 +577,7 @@ struct InProcessRun {
   std::map<std::string, std::string> files;
 
   explicit InProcessRun(const std::filesystem::path& bfile) {
-    const ScratchDir dir;
+    const RunFolder dir;
     std::filesystem::copy_file(bfile, dir / "caseB.plt");
     std::FILE* console[3] = {std::tmpfile(), std::tmpfile(), std::tmpfile()};
     for (std::FILE* file : console)
@@ -680,7 +680,7 @@ TEST(TriangleLoop, MemoryThatRunsOutAtAThreadStartEndsTheLoop) {
 // start ends the run with its message and status 1.
 TEST(ThreadStarts, WholeRunGoesOnWithoutThreadsAndEndsWhereMemoryRunsOut) {
   if (kovral::processor_count() < 2) GTEST_SKIP() << "one processor: a run starts no thread";
-  ScratchDir source;
+  RunFolder source;
   const std::string make = std::string("'") + MAKE_BFILE_BINARY +
                            "' --layout 2 --ikzm 1 --nodes 20000 --elements 40000 --out '" +
                            (source / "caseB.plt").string() + "'";
@@ -939,14 +939,14 @@ class TriangleLoopWholeRun : public testing::TestWithParam<WholeStopCase> {};
 
 TEST_P(TriangleLoopWholeRun, StopsWithStatusOneBeforeAnyOutputFile) {
   const WholeStopCase& c = GetParam();
-  kovral_whole::RunFolder folder;
+  kovral_test::RunFolder folder;
   folder.write("stopB.plt", header_text({}, c.short_time) + c.body);
-  const kovral_whole::Outcome outcome =
-      folder.run(kovral_whole::bfile_answers(0, "stopB.plt", layout_answer(c.layout), c.short_time ? 1 : 0));
+  const kovral_test::RunResult outcome =
+      folder.run(kovral_test::bfile_answers(0, "stopB.plt", layout_answer(c.layout), c.short_time ? 1 : 0));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "");
   const std::vector<std::string> lines = outcome.lines();
-  ASSERT_EQ(lines.size(), kovral_whole::kDialogueLines + 2 + c.tail.size());
+  ASSERT_EQ(lines.size(), kovral_test::kDialogueLines + 2 + c.tail.size());
   EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(c.tail.size()), lines.end()), c.tail);
   EXPECT_FALSE(folder.has("stopC.plt"));
   EXPECT_FALSE(folder.has("stopD.dat"));

@@ -5,8 +5,14 @@
 namespace kovral {
 
 const char* invalid_gas_member(const GasData& gas, bool short_time) {
-  // The check's own order of the cp polynomial, left to right, not that of
-  // cp(): a check result must not depend on which of the two rounds better.
+  // cp at the reference temperature stands for the cp polynomial: where it
+  // is not above zero or not finite, no temperature can be found from an
+  // enthalpy. The check forms it as the gas description writes the
+  // polynomial, c1 + c2 T + c3 T^2, left to right, not in the nested order of
+  // cp(), which belongs to the temperature iteration and is fixed there to
+  // the bit. Why: the verdict must follow from the header values as a user
+  // reads them, with a calculator in the written order; the two orders round
+  // differently, so near zero or near overflow they could disagree.
   const float TSTD = gas.TSTD;
   const float cp_reference = gas.c1() + gas.c2() * TSTD + gas.c3() * TSTD * TSTD;
   struct Member {

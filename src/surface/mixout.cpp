@@ -11,6 +11,13 @@ namespace {
 constexpr float kDensityTolerance = 1.0e-6f;
 constexpr int kMaxPasses = 1000;
 
+// The numerator of the pressure: the momentum flux along the area less the
+// mass-flow term m*m/rho. Why two orders: float addition is not associative,
+// and the results of each use are fixed to the bit in its own order, the
+// per-triangle states in the first (the whole dot product, then the term),
+// the surface state in the second (the term taken from the first product).
+// Made one order, either use would change in its last bits, and through the
+// surface pressure every mean of the E file.
 float pressure_numerator(const MixoutInput& in, float rho, bool surface) {
   const Vec3& A = in.A;
   const Vec3& I = in.I;
@@ -23,6 +30,10 @@ float pressure_numerator(const MixoutInput& in, float rho, bool surface) {
 
 }  // namespace
 
+// The other sums (the squared area, the kinetic energy) are taken component
+// by component from the first, the order the whole-run results were formed
+// in; so are the velocity, a division by m rather than a product with its
+// reciprocal, and the density, divided by RGAS and then by TD.
 MixoutState MIXOUT(const MixoutInput& in, const GasData& gas, MixoutUse use, const PassObserver& on_pass) {
   const Vec3& A = in.A;
   const float area_squared = squared_length(A);

@@ -2,6 +2,17 @@
 // flush-to-zero and denormals-are-zero, every exception masked; and the
 // exception to it, the decimal conversion of a value near zero, which must
 // see the exact subnormal value.
+//
+// Why a run flushes subnormals: its results are fixed to the bit, and they
+// are defined with a subnormal operand or result taken as zero. Without the
+// mode a subnormal intermediate (the product of two small differences in a
+// turbulent flux, say) would keep a value and could change the last bit of
+// a sum, so that the same input gave other reports on another build or
+// machine. It also keeps the speed even: an x86-64 processor handles each
+// subnormal operand or result in a slow microcoded path. The exceptions are
+// masked so that a division by zero gives an infinity and 0/0 a NaN and the
+// run goes on: the iterations end on a NaN change, and the checks after the
+// averaging name what is not finite.
 #pragma once
 
 #if defined(__x86_64__) || defined(_M_X64)
