@@ -1,9 +1,14 @@
 // The grammar of the program's numbers, scanned once: a real into its sign,
 // its digits and its power of ten, an integer into its value. The scan only
 // recognises; what a real's digits are worth is worked out in number_forms.
+// The scans are defined here and always inlined: the reader of a large
+// file's records then runs through them without a call per value (which
+// made that read a third slower).
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kovral {
@@ -15,30 +20,157 @@ enum class ExponentForms { letter, letter_or_sign };
 // A scanned real: (-1)^negative * digits * 10^exponent, where digits are the
 // integer part and the fraction part written one after the other.
 struct DecimalText {
-  bool negative = false;
+  bool negative;
   std::string_view integer_part;   // the digits before the point
   std::string_view fraction_part;  // the digits after the point
   // All the digits as one integer; exact while there are at most 19 of them
   // (leading zeros counted), modulo 2^64 beyond.
-  std::uint64_t digits = 0;
+  std::uint64_t digits;
   // The power of ten of the last digit: the written exponent less the number
   // of fraction digits. A written exponent is taken as at most a billion in
   // size, which lies beyond any value the conversion can tell apart.
-  std::int64_t exponent = 0;
+  std::int64_t exponent;
 
   std::size_t digit_count() const { return integer_part.size() + fraction_part.size(); }
 };
+
+// The pieces of the scans.
+namespace scan_detail {
+
+inline constexpr std::int64_t kLargestExponent = 1000000000;
+
+inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+inline bool is_sign(char c) { return c == '+' || c == '-'; }
+inline bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+inline bool begins_exponent(char c, ExponentForms forms) {
+  return is_exponent_letter(c) || (forms == ExponentForms::letter_or_sign && is_sign(c));
+}
+
+inline constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The number of digits that the eight characters in `chunk` begin with (the
+// first character in the lowest byte). A byte below '0' borrows and one
+// above '9' carries, but only into higher bytes, so the lowest marked byte
+// is the first that is no digit.
+inline int leading_digits(std::uint64_t chunk) {
+  const std::uint64_t marks =
+      ((chunk - 0x3030303030303030u) | (chunk + 0x4646464646464646u)) & 0x8080808080808080u;
+  return marks == 0 ? 8 : std::countr_zero(marks) / 8;
+}
+
+// The value of the first n (1 to 8) digits of a chunk: they are moved to
+// the top, behind zeros, and combined pairwise, then in fours, then all.
+inline std::uint64_t chunk_value(std::uint64_t chunk, int n) {
+  std::uint64_t v = (chunk - 0x3030303030303030u) << (8 * (8 - n));
+  v = (v * 10) + (v >> 8);
+  v = (((v & 0x000000FF000000FFu) * 0x000F424000000064u) +
+       (((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
+  return v;
+}
+
+// Digits from p on, appended to `digits` (modulo 2^64); gives the first
+// character after them. Where eight characters remain they are taken as one
+// word: up to eight digits then cost a few operations instead of a loop
+// step each, which made reading the node records faster than byte by byte.
+inline const char* take_digits(const char* p, const char* last, std::uint64_t& digits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (last - p >= 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, p, sizeof chunk);
+      const int n = leading_digits(chunk);
+      if (n == 0) return p;
+      digits = digits * kPowersOfTen[n] + chunk_value(chunk, n);
+      p += n;
+      if (n < 8) return p;
+    }
+  }
+  for (; p < last && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  return p;
+}
+
+// A written exponent of more than 18 digits, whose value has wrapped:
+// recounted past its leading zeros, and a billion where more than nine
+// digits remain.
+inline std::uint64_t long_exponent(const char* first, const char* last) {
+  while (first < last && *first == '0') ++first;
+  if (last - first > 9) return static_cast<std::uint64_t>(kLargestExponent);
+  std::uint64_t written = 0;
+  take_digits(first, last, written);
+  return written;
+}
+
+// The exponent from its letter or sign on: the letter, an optional sign and
+// at least one digit. Gives the first character after it, or nullptr.
+inline const char* scan_exponent(const char* p, const char* last, std::int64_t& exponent) {
+  if (is_exponent_letter(*p)) ++p;
+  const bool negative = p < last && *p == '-';
+  if (p < last && is_sign(*p)) ++p;
+  const char* const first_digit = p;
+  std::uint64_t written = 0;
+  p = take_digits(p, last, written);
+  if (p == first_digit) return nullptr;
+  if (p - first_digit > 18) written = long_exponent(first_digit, p);
+  const auto magnitude = static_cast<std::int64_t>(written);
+  exponent = negative ? -magnitude : magnitude;
+  return p;
+}
+
+}  // namespace scan_detail
 
 // Scans a real from `first` on: an optional sign, digits with or without a
 // point (at least one digit), and an optional exponent of the given forms
 // with at least one digit. Gives the first character after it, or nullptr
 // when no real begins at `first`.
-const char* scan_real(const char* first, const char* last, ExponentForms forms, DecimalText& real);
+[[gnu::always_inline]] inline const char* scan_real(const char* first, const char* last, ExponentForms forms, DecimalText& real) {
+  using namespace scan_detail;
+  // Scanned into locals and stored at the end: a store through `real` inside
+  // the loops would be reloaded after every character read.
+  const char* p = first;
+  const bool negative = p < last && *p == '-';
+  if (p < last && is_sign(*p)) ++p;
+  std::uint64_t digits = 0;
+  const char* const integer_first = p;
+  p = take_digits(p, last, digits);
+  const char* const integer_last = p;
+  const char* fraction_first = p;
+  if (p < last && *p == '.') {
+    fraction_first = ++p;
+    p = take_digits(p, last, digits);
+  }
+  const char* const fraction_last = p;
+  if (integer_last == integer_first && fraction_last == fraction_first) return nullptr;
+  std::int64_t written = 0;
+  if (p < last && begins_exponent(*p, forms)) p = scan_exponent(p, last, written);
+  if (p == nullptr) return nullptr;
+  real.negative = negative;
+  real.integer_part = std::string_view(integer_first, static_cast<std::size_t>(integer_last - integer_first));
+  real.fraction_part = std::string_view(fraction_first, static_cast<std::size_t>(fraction_last - fraction_first));
+  real.digits = digits;
+  real.exponent = written - (fraction_last - fraction_first);
+  return p;
+}
 
 // Scans an integer from `first` on: an optional sign and at least one digit.
 // Gives the first character after it (all its digits taken), or nullptr when
 // no integer begins at `first`; `in_range` tells whether the value fits in 32
 // bits, and only then is `value` set.
-const char* scan_integer(const char* first, const char* last, std::int32_t& value, bool& in_range);
+inline const char* scan_integer(const char* first, const char* last, std::int32_t& value, bool& in_range) {
+  using namespace scan_detail;
+  const char* p = first;
+  const bool negative = p < last && *p == '-';
+  if (p < last && is_sign(*p)) ++p;
+  // A negative value may reach one more than the largest positive one. Once
+  // the magnitude passes the limit it is out of range and grows no more.
+  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+  const char* const first_digit = p;
+  std::uint64_t magnitude = 0;
+  for (; p < last && is_digit(*p); ++p)
+    if (magnitude <= limit) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p == first_digit) return nullptr;
+  in_range = magnitude <= limit;
+  if (in_range) value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+  return p;
+}
 
 }  // namespace kovral

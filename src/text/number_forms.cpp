@@ -215,7 +215,8 @@ std::string library_form(const DecimalText& real) {
 // subnormal and becomes a zero of its sign; in between the correctly
 // rounding library conversion decides, and where it finds the result out of
 // range, a magnitude of at least 1 overflowed and a smaller one underflowed.
-RealConversion general_value(const DecimalText& real) {
+// Kept out of line: the fast path that calls it then stays small.
+[[gnu::noinline]] RealConversion general_value(const DecimalText& real) {
   const float zero = real.negative ? -0.0f : 0.0f;
   std::int64_t k = 0;
   if (!leading_exponent(real, k) || k < -46) return {NumberStatus::ok, zero};
@@ -232,13 +233,13 @@ RealConversion general_value(const DecimalText& real) {
 
 }  // namespace
 
-const char* read_real(const char* first, const char* last, ExponentForms forms, RealConversion& result) {
+RealRead read_real(const char* first, const char* last, ExponentForms forms) {
   DecimalText real;
   const char* const end = scan_real(first, last, forms, real);
-  if (end == nullptr) return nullptr;
-  float value = 0.0f;
-  result = exact_value(real, value) ? RealConversion{NumberStatus::ok, value} : general_value(real);
-  return end;
+  if (end == nullptr) return {nullptr, {NumberStatus::malformed, 0.0f}};
+  float value;
+  if (exact_value(real, value)) return {end, {NumberStatus::ok, value}};
+  return {end, general_value(real)};
 }
 
 namespace {
@@ -246,10 +247,9 @@ namespace {
 // A real that must fill the whole text.
 RealConversion convert_real(std::string_view text, ExponentForms forms) {
   const char* const last = text.data() + text.size();
-  RealConversion result{NumberStatus::malformed, 0.0f};
-  const char* const end = read_real(text.data(), last, forms, result);
-  if (end == nullptr || end != last) return {NumberStatus::malformed, 0.0f};
-  return result;
+  const RealRead read = read_real(text.data(), last, forms);
+  if (read.end == nullptr || read.end != last) return {NumberStatus::malformed, 0.0f};
+  return read.conversion;
 }
 
 std::optional<float> non_finite_form(std::string_view text) {

@@ -49,13 +49,18 @@ RealConversion convert_field_real(std::string_view blank_free, NonFinite non_fin
 // optional exponent that begins with E or D (either case).
 RealConversion convert_free_real(std::string_view token);
 
+// A real read from a text: the first character after it (nullptr when no
+// real begins there) and its conversion.
+struct RealRead {
+  const char* end;
+  RealConversion conversion;
+};
+
 // Reads a real from `first` on: the one scan of its grammar (see
 // decimal_scan.h), then its value by the exact fast path where that is sure
-// of the correctly rounded float, else by the general conversion. Gives the
-// first character after it and its conversion in `result`, or nullptr (and
-// `result` unchanged) when no real begins at `first`. The fixed field and the
-// free-format value read their reals through it.
-const char* read_real(const char* first, const char* last, ExponentForms forms, RealConversion& result);
+// of the correctly rounded float, else by the general conversion. The fixed
+// field and the free-format value read their reals through it.
+RealRead read_real(const char* first, const char* last, ExponentForms forms);
 
 // Optional sign and decimal digits (at least one digit).
 IntConversion convert_integer(std::string_view token);

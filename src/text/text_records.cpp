@@ -261,10 +261,9 @@ const char* plain_value(const char* p, const char* end, FreeItem::Kind kind, flo
     p = scan_integer(p, end, integer, in_range);
     return in_range ? p : nullptr;
   }
-  RealConversion converted{NumberStatus::malformed, 0.0f};
-  p = read_real(p, end, ExponentForms::letter, converted);
-  real = converted.value;
-  return converted.status == NumberStatus::ok ? p : nullptr;
+  const RealRead read = read_real(p, end, ExponentForms::letter);
+  real = read.conversion.value;
+  return read.conversion.status == NumberStatus::ok ? read.end : nullptr;
 }
 
 // Gives a numeric item its value, the real or the integer by its kind.
