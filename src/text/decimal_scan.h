@@ -6,9 +6,7 @@
 // made that read a third slower).
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace kovral {
@@ -21,8 +19,10 @@ enum class ExponentForms { letter, letter_or_sign };
 // integer part and the fraction part written one after the other.
 struct DecimalText {
   bool negative;
-  std::string_view integer_part;   // the digits before the point
-  std::string_view fraction_part;  // the digits after the point
+  const char* integer_digits;   // the digits before the point
+  std::size_t integer_count;
+  const char* fraction_digits;  // the digits after the point
+  std::size_t fraction_count;
   // All the digits as one integer; exact while there are at most 19 of them
   // (leading zeros counted), modulo 2^64 beyond.
   std::uint64_t digits;
@@ -31,7 +31,9 @@ struct DecimalText {
   // size, which lies beyond any value the conversion can tell apart.
   std::int64_t exponent;
 
-  std::size_t digit_count() const { return integer_part.size() + fraction_part.size(); }
+  std::string_view integer_part() const { return {integer_digits, integer_count}; }
+  std::string_view fraction_part() const { return {fraction_digits, fraction_count}; }
+  std::size_t digit_count() const { return integer_count + fraction_count; }
 };
 
 // The pieces of the scans.
@@ -43,48 +45,9 @@ inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; 
 inline bool is_sign(char c) { return c == '+' || c == '-'; }
 inline bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
-inline bool begins_exponent(char c, ExponentForms forms) {
-  return is_exponent_letter(c) || (forms == ExponentForms::letter_or_sign && is_sign(c));
-}
-
-inline constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
-// The number of digits that the eight characters in `chunk` begin with (the
-// first character in the lowest byte). A byte below '0' borrows and one
-// above '9' carries, but only into higher bytes, so the lowest marked byte
-// is the first that is no digit.
-inline int leading_digits(std::uint64_t chunk) {
-  const std::uint64_t marks =
-      ((chunk - 0x3030303030303030u) | (chunk + 0x4646464646464646u)) & 0x8080808080808080u;
-  return marks == 0 ? 8 : std::countr_zero(marks) / 8;
-}
-
-// The value of the first n (1 to 8) digits of a chunk: they are moved to
-// the top, behind zeros, and combined pairwise, then in fours, then all.
-inline std::uint64_t chunk_value(std::uint64_t chunk, int n) {
-  std::uint64_t v = (chunk - 0x3030303030303030u) << (8 * (8 - n));
-  v = (v * 10) + (v >> 8);
-  v = (((v & 0x000000FF000000FFu) * 0x000F424000000064u) +
-       (((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
-  return v;
-}
-
 // Digits from p on, appended to `digits` (modulo 2^64); gives the first
-// character after them. Where eight characters remain they are taken as one
-// word: up to eight digits then cost a few operations instead of a loop
-// step each, which made reading the node records faster than byte by byte.
+// character after them.
 inline const char* take_digits(const char* p, const char* last, std::uint64_t& digits) {
-  if constexpr (std::endian::native == std::endian::little) {
-    while (last - p >= 8) {
-      std::uint64_t chunk;
-      std::memcpy(&chunk, p, sizeof chunk);
-      const int n = leading_digits(chunk);
-      if (n == 0) return p;
-      digits = digits * kPowersOfTen[n] + chunk_value(chunk, n);
-      p += n;
-      if (n < 8) return p;
-    }
-  }
   for (; p < last && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
   return p;
 }
@@ -100,10 +63,10 @@ inline std::uint64_t long_exponent(const char* first, const char* last) {
   return written;
 }
 
-// The exponent from its letter or sign on: the letter, an optional sign and
-// at least one digit. Gives the first character after it, or nullptr.
+// The exponent after its letter, or from its sign on where it has no
+// letter: an optional sign and at least one digit. Gives the first character
+// after it, or nullptr.
 inline const char* scan_exponent(const char* p, const char* last, std::int64_t& exponent) {
-  if (is_exponent_letter(*p)) ++p;
   const bool negative = p < last && *p == '-';
   if (p < last && is_sign(*p)) ++p;
   const char* const first_digit = p;
@@ -141,11 +104,17 @@ inline const char* scan_exponent(const char* p, const char* last, std::int64_t& 
   const char* const fraction_last = p;
   if (integer_last == integer_first && fraction_last == fraction_first) return nullptr;
   std::int64_t written = 0;
-  if (p < last && begins_exponent(*p, forms)) p = scan_exponent(p, last, written);
+  if (p < last && is_exponent_letter(*p)) {
+    p = scan_exponent(p + 1, last, written);
+  } else if (p < last && forms == ExponentForms::letter_or_sign && is_sign(*p)) {
+    p = scan_exponent(p, last, written);
+  }
   if (p == nullptr) return nullptr;
   real.negative = negative;
-  real.integer_part = std::string_view(integer_first, static_cast<std::size_t>(integer_last - integer_first));
-  real.fraction_part = std::string_view(fraction_first, static_cast<std::size_t>(fraction_last - fraction_first));
+  real.integer_digits = integer_first;
+  real.integer_count = static_cast<std::size_t>(integer_last - integer_first);
+  real.fraction_digits = fraction_first;
+  real.fraction_count = static_cast<std::size_t>(fraction_last - fraction_first);
   real.digits = digits;
   real.exponent = written - (fraction_last - fraction_first);
   return p;

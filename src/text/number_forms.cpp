@@ -183,13 +183,13 @@ bool exact_value(const DecimalText& real, float& value) {
 // The decimal exponent of a scanned real's first significant digit (its
 // magnitude lies from 10^k to below 10^(k+1)); false for a zero.
 bool leading_exponent(const DecimalText& real, std::int64_t& k) {
-  const std::int64_t point = real.exponent + static_cast<std::int64_t>(real.fraction_part.size());
-  const std::size_t in_integer = real.integer_part.find_first_not_of('0');
+  const std::int64_t point = real.exponent + static_cast<std::int64_t>(real.fraction_part().size());
+  const std::size_t in_integer = real.integer_part().find_first_not_of('0');
   if (in_integer != std::string_view::npos) {
-    k = point + static_cast<std::int64_t>(real.integer_part.size() - in_integer) - 1;
+    k = point + static_cast<std::int64_t>(real.integer_part().size() - in_integer) - 1;
     return true;
   }
-  const std::size_t in_fraction = real.fraction_part.find_first_not_of('0');
+  const std::size_t in_fraction = real.fraction_part().find_first_not_of('0');
   if (in_fraction == std::string_view::npos) return false;
   k = point - static_cast<std::int64_t>(in_fraction) - 1;
   return true;
@@ -201,11 +201,11 @@ std::string library_form(const DecimalText& real) {
   std::string text;
   text.reserve(real.digit_count() + 24);
   if (real.negative) text.push_back('-');
-  text.append(real.integer_part);
+  text.append(real.integer_part());
   text.push_back('.');
-  text.append(real.fraction_part);
+  text.append(real.fraction_part());
   text.push_back('e');
-  text.append(std::to_string(real.exponent + static_cast<std::int64_t>(real.fraction_part.size())));
+  text.append(std::to_string(real.exponent + static_cast<std::int64_t>(real.fraction_part().size())));
   return text;
 }
 
@@ -215,7 +215,9 @@ std::string library_form(const DecimalText& real) {
 // subnormal and becomes a zero of its sign; in between the correctly
 // rounding library conversion decides, and where it finds the result out of
 // range, a magnitude of at least 1 overflowed and a smaller one underflowed.
-// Kept out of line: the fast path that calls it then stays small.
+// Kept out of line, and given a copy of the scan made on its own path: the
+// fast path then keeps the scan in registers (held in memory for this call,
+// it made the read of the node records a quarter slower).
 [[gnu::noinline]] RealConversion general_value(const DecimalText& real) {
   const float zero = real.negative ? -0.0f : 0.0f;
   std::int64_t k = 0;
@@ -233,13 +235,19 @@ std::string library_form(const DecimalText& real) {
 
 }  // namespace
 
-RealRead read_real(const char* first, const char* last, ExponentForms forms) {
+const char* read_real(const char* first, const char* last, ExponentForms forms, float& value, NumberStatus& status) {
   DecimalText real;
   const char* const end = scan_real(first, last, forms, real);
-  if (end == nullptr) return {nullptr, {NumberStatus::malformed, 0.0f}};
-  float value;
-  if (exact_value(real, value)) return {end, {NumberStatus::ok, value}};
-  return {end, general_value(real)};
+  if (end == nullptr) return nullptr;
+  if (exact_value(real, value)) {
+    status = NumberStatus::ok;
+    return end;
+  }
+  const DecimalText copy = real;
+  const RealConversion general = general_value(copy);
+  status = general.status;
+  value = general.value;
+  return end;
 }
 
 namespace {
@@ -247,9 +255,10 @@ namespace {
 // A real that must fill the whole text.
 RealConversion convert_real(std::string_view text, ExponentForms forms) {
   const char* const last = text.data() + text.size();
-  const RealRead read = read_real(text.data(), last, forms);
-  if (read.end == nullptr || read.end != last) return {NumberStatus::malformed, 0.0f};
-  return read.conversion;
+  RealConversion result{NumberStatus::malformed, 0.0f};
+  const char* const end = read_real(text.data(), last, forms, result.value, result.status);
+  if (end == nullptr || end != last) return {NumberStatus::malformed, 0.0f};
+  return result;
 }
 
 std::optional<float> non_finite_form(std::string_view text) {

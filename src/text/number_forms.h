@@ -49,18 +49,15 @@ RealConversion convert_field_real(std::string_view blank_free, NonFinite non_fin
 // optional exponent that begins with E or D (either case).
 RealConversion convert_free_real(std::string_view token);
 
-// A real read from a text: the first character after it (nullptr when no
-// real begins there) and its conversion.
-struct RealRead {
-  const char* end;
-  RealConversion conversion;
-};
-
 // Reads a real from `first` on: the one scan of its grammar (see
 // decimal_scan.h), then its value by the exact fast path where that is sure
-// of the correctly rounded float, else by the general conversion. The fixed
-// field and the free-format value read their reals through it.
-RealRead read_real(const char* first, const char* last, ExponentForms forms);
+// of the correctly rounded float, else by the general conversion. Gives the
+// first character after it, or nullptr when no real begins at `first`; the
+// outcome goes to `status` and the value (0 unless ok) to `value`. The fixed
+// field and the free-format value read their reals through it. The end comes
+// back apart from the value, so that finding where the next value begins
+// never waits for this one's division.
+const char* read_real(const char* first, const char* last, ExponentForms forms, float& value, NumberStatus& status);
 
 // Optional sign and decimal digits (at least one digit).
 IntConversion convert_integer(std::string_view token);

@@ -261,9 +261,9 @@ const char* plain_value(const char* p, const char* end, FreeItem::Kind kind, flo
     p = scan_integer(p, end, integer, in_range);
     return in_range ? p : nullptr;
   }
-  const RealRead read = read_real(p, end, ExponentForms::letter);
-  real = read.conversion.value;
-  return read.conversion.status == NumberStatus::ok ? read.end : nullptr;
+  NumberStatus status = NumberStatus::malformed;
+  p = read_real(p, end, ExponentForms::letter, real, status);
+  return status == NumberStatus::ok ? p : nullptr;
 }
 
 // Gives a numeric item its value, the real or the integer by its kind.
