@@ -48,8 +48,22 @@ inline bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D'
 // Digits from p on, appended to `digits` (modulo 2^64); gives the first
 // character after them.
 inline const char* take_digits(const char* p, const char* last, std::uint64_t& digits) {
-  for (; p < last && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  for (; p < last; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};  // wraps below '0'
+    if (digit > 9) break;
+    digits = digits * 10 + digit;
+  }
   return p;
+}
+
+// The magnitude of more than 19 digits, whose value has wrapped: recounted
+// past their leading zeros, and 2^63 where more than 18 digits remain.
+inline std::uint64_t long_magnitude(const char* first, const char* last) {
+  while (first < last && *first == '0') ++first;
+  if (last - first > 18) return std::uint64_t{1} << 63;
+  std::uint64_t magnitude = 0;
+  take_digits(first, last, magnitude);
+  return magnitude;
 }
 
 // A written exponent of more than 18 digits, whose value has wrapped:
@@ -129,14 +143,15 @@ inline const char* scan_integer(const char* first, const char* last, std::int32_
   const char* p = first;
   const bool negative = p < last && *p == '-';
   if (p < last && is_sign(*p)) ++p;
-  // A negative value may reach one more than the largest positive one. Once
-  // the magnitude passes the limit it is out of range and grows no more.
-  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
   const char* const first_digit = p;
   std::uint64_t magnitude = 0;
-  for (; p < last && is_digit(*p); ++p)
-    if (magnitude <= limit) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+  p = take_digits(p, last, magnitude);
   if (p == first_digit) return nullptr;
+  // Up to 19 digits the magnitude is exact; beyond, it is recounted past
+  // the leading zeros. A negative value may reach one more than the largest
+  // positive one.
+  if (p - first_digit > 19) magnitude = long_magnitude(first_digit, p);
+  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
   in_range = magnitude <= limit;
   if (in_range) value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
   return p;
