@@ -2,8 +2,7 @@
 // its digits and its power of ten, an integer into its value. The scan only
 // recognises; what a real's digits are worth is worked out in number_forms.
 // The scans are defined here and always inlined: the reader of a large
-// file's records then runs through them without a call per value (which
-// made that read a third slower).
+// file's records then runs through them without a call per value.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +40,6 @@ namespace scan_detail {
 
 inline constexpr std::int64_t kLargestExponent = 1000000000;
 
-inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 inline bool is_sign(char c) { return c == '+' || c == '-'; }
 inline bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
@@ -56,25 +54,14 @@ inline const char* take_digits(const char* p, const char* last, std::uint64_t& d
   return p;
 }
 
-// The magnitude of more than 19 digits, whose value has wrapped: recounted
-// past their leading zeros, and 2^63 where more than 18 digits remain.
-inline std::uint64_t long_magnitude(const char* first, const char* last) {
+// The value of digits too many to be taken without wrapping: taken again
+// past their leading zeros, or `cap` where more than `most` digits remain.
+inline std::uint64_t long_digits(const char* first, const char* last, std::ptrdiff_t most, std::uint64_t cap) {
   while (first < last && *first == '0') ++first;
-  if (last - first > 18) return std::uint64_t{1} << 63;
-  std::uint64_t magnitude = 0;
-  take_digits(first, last, magnitude);
-  return magnitude;
-}
-
-// A written exponent of more than 18 digits, whose value has wrapped:
-// recounted past its leading zeros, and a billion where more than nine
-// digits remain.
-inline std::uint64_t long_exponent(const char* first, const char* last) {
-  while (first < last && *first == '0') ++first;
-  if (last - first > 9) return static_cast<std::uint64_t>(kLargestExponent);
-  std::uint64_t written = 0;
-  take_digits(first, last, written);
-  return written;
+  if (last - first > most) return cap;
+  std::uint64_t value = 0;
+  take_digits(first, last, value);
+  return value;
 }
 
 // The exponent after its letter, or from its sign on where it has no
@@ -87,7 +74,7 @@ inline const char* scan_exponent(const char* p, const char* last, std::int64_t& 
   std::uint64_t written = 0;
   p = take_digits(p, last, written);
   if (p == first_digit) return nullptr;
-  if (p - first_digit > 18) written = long_exponent(first_digit, p);
+  if (p - first_digit > 18) written = long_digits(first_digit, p, 9, static_cast<std::uint64_t>(kLargestExponent));
   const auto magnitude = static_cast<std::int64_t>(written);
   exponent = negative ? -magnitude : magnitude;
   return p;
@@ -99,7 +86,8 @@ inline const char* scan_exponent(const char* p, const char* last, std::int64_t& 
 // point (at least one digit), and an optional exponent of the given forms
 // with at least one digit. Gives the first character after it, or nullptr
 // when no real begins at `first`.
-[[gnu::always_inline]] inline const char* scan_real(const char* first, const char* last, ExponentForms forms, DecimalText& real) {
+[[gnu::always_inline]] inline const char* scan_real(const char* first, const char* last, ExponentForms forms,
+                                                    DecimalText& real) {
   using namespace scan_detail;
   // Scanned into locals and stored at the end: a store through `real` inside
   // the loops would be reloaded after every character read.
@@ -150,10 +138,11 @@ inline const char* scan_integer(const char* first, const char* last, std::int32_
   // Up to 19 digits the magnitude is exact; beyond, it is recounted past
   // the leading zeros. A negative value may reach one more than the largest
   // positive one.
-  if (p - first_digit > 19) magnitude = long_magnitude(first_digit, p);
+  if (p - first_digit > 19) magnitude = long_digits(first_digit, p, 18, std::uint64_t{1} << 63);
   const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
   in_range = magnitude <= limit;
-  if (in_range) value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+  const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
+  if (in_range) value = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
   return p;
 }
 
