@@ -54,9 +54,8 @@ RealConversion convert_free_real(std::string_view token);
 // of the correctly rounded float, else by the general conversion. Gives the
 // first character after it, or nullptr when no real begins at `first`; the
 // outcome goes to `status` and the value (0 unless ok) to `value`. The fixed
-// field and the free-format value read their reals through it. The end comes
-// back apart from the value, so that finding where the next value begins
-// never waits for this one's division.
+// field, the free-format value and the one-pass read of a plain record read
+// their reals through it.
 const char* read_real(const char* first, const char* last, ExponentForms forms, float& value, NumberStatus& status);
 
 // Optional sign and decimal digits (at least one digit).
