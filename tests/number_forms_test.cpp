@@ -241,6 +241,50 @@ TEST(RealConversion, ExponentFormsOfTheTwoGrammars) {
   EXPECT_EQ(kovral::convert_field_real("-1E39", kovral::NonFinite::refused).status, NumberStatus::out_of_range);
 }
 
+// A real beyond the range of double, however its exponent is written: its
+// range is decided by its value. 1E+309 written as digits and a negative
+// exponent lies beyond the largest float; 1E-331 written without exponent
+// rounds to zero. Both grammars take the same path.
+TEST(RealConversion, RangeIsDecidedByTheValueNotTheWrittenExponent) {
+  const std::string zeros310(310, '0');
+  const std::string zeros330(330, '0');
+  struct Case {
+    std::string text;
+    NumberStatus status;
+    float value;  // compared bit for bit where the status is ok
+  };
+  const Case cases[] = {
+      {"1" + zeros310 + "e-1", NumberStatus::out_of_range, 0.0f},        // 1E+309
+      {"-1" + zeros310 + "D-2", NumberStatus::out_of_range, 0.0f},       // -1E+308
+      {"1" + zeros310 + "." + zeros310 + "E-300", NumberStatus::ok, 1.0e10f},
+      {"0." + zeros330 + "1", NumberStatus::ok, 0.0f},                   // 1E-331
+      {"-0." + zeros330 + "1", NumberStatus::ok, -0.0f},
+      {"0." + zeros330 + "1E+2", NumberStatus::ok, 0.0f},                // 1E-329
+      {"0." + zeros330 + "1E+400", NumberStatus::out_of_range, 0.0f},    // 1E+69
+      {"0." + zeros330 + "25E+331", NumberStatus::ok, 2.5f},
+      {"1" + zeros330 + "e-331", NumberStatus::ok, 0.1f},
+      {"3" + zeros310 + "E-340", NumberStatus::ok, 3.0e-30f},
+      {"1E400", NumberStatus::out_of_range, 0.0f},
+      {"-1E-400", NumberStatus::ok, -0.0f},
+      {"1E-99999999999999999999", NumberStatus::ok, 0.0f},
+      {"1E+99999999999999999999", NumberStatus::out_of_range, 0.0f},
+      {"0.000E+99999999999999999999", NumberStatus::ok, 0.0f},
+      {"3.4028235E38", NumberStatus::ok, std::numeric_limits<float>::max()},
+      {"3.4028236E38", NumberStatus::out_of_range, 0.0f},                // rounds beyond the largest float
+      {"7.00649232E-46", NumberStatus::ok, 0.0f},                        // half the smallest subnormal
+  };
+  for (const Case& c : cases) {
+    const kovral::RealConversion free = kovral::convert_free_real(c.text);
+    const kovral::RealConversion field = kovral::convert_field_real(c.text, kovral::NonFinite::refused);
+    const std::string shown = c.text.substr(0, 24) + "... (" + std::to_string(c.text.size()) + " characters)";
+    EXPECT_EQ(free.status, c.status) << shown;
+    EXPECT_EQ(field.status, c.status) << shown;
+    if (c.status != NumberStatus::ok) continue;
+    EXPECT_EQ(std::memcmp(&free.value, &c.value, sizeof(float)), 0) << shown << ": " << free.value;
+    EXPECT_EQ(std::memcmp(&field.value, &c.value, sizeof(float)), 0) << shown << ": " << field.value;
+  }
+}
+
 // The run's arithmetic flushes subnormals to zero (every test runs in the
 // run's mode); the conversion of text to a float and back must not: near
 // zero it gives the correctly rounded value.

@@ -513,6 +513,29 @@ TEST(FreeFormatRead, OneLineRecordsReadAsRecordsOverSeveralLines) {
   }
 }
 
+// A node record holding a real beyond the range of double: 1E+309 written
+// as digits with a negative exponent is failure 64, 1E-331 written without
+// exponent is read as zero; on a line of plain values and after a comma,
+// which the full read takes.
+TEST(FreeFormatRead, RealsBeyondDoubleJudgedByTheirValue) {
+  const std::string huge = "1" + std::string(310, '0') + "e-1";
+  const std::string tiny = "0." + std::string(330, '0') + "1";
+  for (const std::string separator : {" ", ", "}) {
+    Reals read;
+    FileLines small(8, "caseB.plt", "0.0" + separator + "-" + tiny + separator + "120.0\r\n");
+    kovral::read_free(small, std::span<FreeItem>(read.items.data(), 3));
+    EXPECT_EQ(std::memcmp(read.v.data(), std::array<float, 4>{0.0f, -0.0f, 120.0f, -1.0f}.data(), sizeof read.v), 0)
+        << separator << read.v[0] << " " << read.v[1] << " " << read.v[2];
+
+    Reals refused;
+    FileLines large(8, "caseB.plt", "0.0" + separator + huge + separator + "120.0\r\n");
+    auto failure = failure_of([&] { kovral::read_free(large, std::span<FreeItem>(refused.items.data(), 3)); });
+    ASSERT_TRUE(failure.has_value()) << separator;
+    EXPECT_EQ(static_cast<int>(failure->failure), 64) << separator;
+    EXPECT_EQ(failure->detail, "line 1, value \"1000000000000000000000000000000000000000...\"");
+  }
+}
+
 TEST(FreeFormatRead, HugeRepeatCountsAreBounded) {
   auto started = std::chrono::steady_clock::now();
   {

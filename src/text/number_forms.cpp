@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "text/float_mode.h"
 
@@ -86,40 +87,57 @@ void append_e15_7_exact(std::string& out, float value) {
 // power of ten, so its error is far below the distance to the next rounding
 // boundary except for values within 1e-6 of a tie; for those, and outside
 // the range of exact powers of ten, it gives up (false).
+// x * 10^shift in double, rounded once; false where 10^shift is not exact.
+bool scale_by_power_of_ten(double x, int shift, double& scaled) {
+  if (shift >= 0 && shift <= 22) {
+    scaled = x * kExactPowersOfTen[shift];
+    return true;
+  }
+  if (shift < 0 && shift >= -22) {
+    scaled = x / kExactPowersOfTen[-shift];
+    return true;
+  }
+  return false;
+}
+
+// A positive scaled value rounded to the nearest integer; false within 1e-6
+// of a tie, where the rounding error of the scaling could decide.
+bool round_scaled(double scaled, std::uint64_t& n) {
+  n = static_cast<std::uint64_t>(scaled);  // floor: scaled is positive
+  const double fraction = scaled - static_cast<double>(n);
+  if (std::fabs(fraction - 0.5) < 1e-6) return false;
+  if (fraction > 0.5) ++n;
+  return true;
+}
+
 bool eight_digits(float value, std::uint32_t& digits, int& exponent) {
-  double x = std::fabs(static_cast<double>(value));
+  const double x = std::fabs(static_cast<double>(value));
   if (x == 0.0) {
     digits = 0;
     exponent = 0;
     return true;
   }
-  // Decimal exponent estimate from the binary exponent of the float.
-  const std::uint32_t bits = bits_of(value);
-  int binary_exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+  const int binary_exponent = static_cast<int>((bits_of(value) >> 23) & 0xFF) - 127;
   if (binary_exponent == -127) return false;  // subnormal: the general conversion
-  int k = (binary_exponent * 78913) >> 18;    // floor(binary_exponent * log10(2))
+  // The decimal exponent from the binary one. 78913 / 2^18 is log10(2) to
+  // within 8e-7, so (e * 78913) >> 18 equals floor(e * log10(2)) exactly for
+  // every e from -1650 to 1650 (checked against exact powers of two and ten);
+  // a float's binary exponents, -126 to 127, lie far inside. That is the
+  // decimal exponent of 2^e; the value lies from 2^e to below 2^(e+1), less
+  // than ten times more, so its own decimal exponent is k or k + 1, and the
+  // second attempt takes the one step up. Where the once rounded scaled value
+  // lands on the wrong side of 1e8, the attempts run out and the general
+  // conversion decides.
+  int k = (binary_exponent * 78913) >> 18;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    int shift = 7 - k;
     double scaled;
-    if (shift >= 0 && shift <= 22) {
-      scaled = x * kExactPowersOfTen[shift];
-    } else if (shift < 0 && shift >= -22) {
-      scaled = x / kExactPowersOfTen[-shift];
-    } else {
-      return false;
-    }
-    if (scaled < 1e7) {
-      --k;
+    if (!scale_by_power_of_ten(x, 7 - k, scaled)) return false;
+    if (scaled < 1e7 || scaled >= 1e8) {
+      k += scaled < 1e7 ? -1 : 1;
       continue;
     }
-    if (scaled >= 1e8) {
-      ++k;
-      continue;
-    }
-    std::uint64_t n = static_cast<std::uint64_t>(scaled);  // floor: scaled is positive
-    double fraction = scaled - static_cast<double>(n);
-    if (std::fabs(fraction - 0.5) < 1e-6) return false;
-    if (fraction > 0.5) ++n;
+    std::uint64_t n;
+    if (!round_scaled(scaled, n)) return false;
     if (n == 100000000) {
       n = 10000000;
       ++k;
@@ -133,162 +151,114 @@ bool eight_digits(float value, std::uint32_t& digits, int& exponent) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// What a scan of a real finds in its text.
-struct RealScan {
-  bool ok = false;
-  bool plain = true;  // std::from_chars takes the text as it stands
-  bool exponent_positive = true;
-};
-
-// The one grammar of a real: an optional sign, digits with or without a
-// point, and an optional exponent introduced by a letter (E or D, either
-// case) or, where `letterless_exponent` allows it, by its sign alone.
-RealScan scan_real(std::string_view text, bool letterless_exponent) {
-  RealScan scan;
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    scan.plain = text[i] == '-';
-    ++i;
+// The exact fast value of a scanned real. Where its digits form an integer
+// of at most 2^53 (19 digits at most, so none was lost) and its power of ten
+// lies within 22 of them, both are exact in double, so one double
+// multiplication or division rounds correctly; the result lies from 1e-22 to
+// below 2^53 * 1e22, a normal float, so rounding that double to single
+// precision gives the correctly rounded float, unless the double lies exactly
+// halfway between two floats (a midpoint is itself a double, so any other
+// double lies on the same side of it as the exact value). Gives false where
+// it cannot be sure, and the general path decides. It reads the node records
+// of the largest B file in less than half the time.
+bool exact_value(const DecimalText& real, float& value) {
+  if (real.digit_count() > 19) return false;
+  if (real.digits == 0) {
+    value = real.negative ? -0.0f : 0.0f;
+    return true;
   }
-  std::size_t digits = 0;
-  bool point = false;
-  for (; i < n; ++i) {
-    if (is_digit(text[i])) {
-      ++digits;
-    } else if (text[i] == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0) return scan;
-  if (i < n) {
-    const char c = text[i];
-    const bool letter = c == 'E' || c == 'e' || c == 'D' || c == 'd';
-    const bool sign = c == '+' || c == '-';
-    if (!letter && !(sign && letterless_exponent)) return scan;
-    if (!letter || c == 'D' || c == 'd') scan.plain = false;
-    if (letter) ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) scan.exponent_positive = text[i++] == '+';
-    std::size_t exponent_digits = 0;
-    for (; i < n && is_digit(text[i]); ++i) ++exponent_digits;
-    if (exponent_digits == 0 || i != n) return scan;
-  }
-  scan.ok = true;
-  return scan;
-}
-
-// The text of a scanned real in the form std::from_chars takes: no plus
-// sign before the number, the exponent introduced by 'e'.
-std::string from_chars_form(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 1);
-  std::size_t i = 0;
-  if (text[0] == '+') i = 1;
-  for (bool mantissa = true; i < text.size(); ++i) {
-    const char c = text[i];
-    if (mantissa && (c == 'E' || c == 'e' || c == 'D' || c == 'd')) {
-      out.push_back('e');
-      mantissa = false;
-    } else if (mantissa && i > 0 && (c == '+' || c == '-')) {
-      out.push_back('e');  // a signed exponent without its letter
-      out.push_back(c);
-      mantissa = false;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-// Converts a real in from_chars form straight to single precision, correctly
-// rounded. A value beyond the largest float is out of range; a value too
-// small for the smallest subnormal becomes a zero of its sign.
-RealConversion to_float(std::string_view text, bool exponent_positive) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  float value = 0.0f;
-  auto result = float_from_chars(first, last, value);
-  if (result.ec == std::errc() && result.ptr == last) {
-    if (std::isinf(value)) return {NumberStatus::out_of_range, 0.0f};
-    return {NumberStatus::ok, value};
-  }
-  if (result.ec != std::errc::result_out_of_range) return {NumberStatus::malformed, 0.0f};
-  // Decide between overflow and underflow by the magnitude in double.
-  double wide = 0.0;
-  auto wide_result = std::from_chars(first, last, wide, std::chars_format::general);
-  bool overflow = wide_result.ec == std::errc() ? std::fabs(wide) >= 1.0 : exponent_positive;
-  if (overflow) return {NumberStatus::out_of_range, 0.0f};
-  return {NumberStatus::ok, text.front() == '-' ? -0.0f : 0.0f};
-}
-
-// Digits from p on, into the mantissa; gives the first character after them.
-const char* add_digits(const char* p, const char* end, std::uint64_t& mantissa) {
-  for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p)
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-  return p;
-}
-
-}  // namespace
-
-const char* parse_plain_real(const char* first, const char* last, float& value) {
-  const char* p = first;
-  const char* const end = last;
-  const bool negative = p < end && *p == '-';
-  if (negative) ++p;
-  std::uint64_t mantissa = 0;  // wraps beyond 19 digits, which are refused below
-  const char* const integer_digits = p;
-  p = add_digits(p, end, mantissa);
-  std::ptrdiff_t digits = p - integer_digits;
-  int exponent = 0;
-  if (p < end && *p == '.') {
-    const char* const fraction_digits = ++p;
-    p = add_digits(p, end, mantissa);
-    digits += p - fraction_digits;
-    exponent = -static_cast<int>(p - fraction_digits);
-  }
-  if (digits == 0 || digits > 19) return nullptr;
-  if (p < end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    const bool exponent_negative = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    std::uint64_t written = 0;
-    const char* const exponent_digits = p;
-    p = add_digits(p, end, written);
-    if (p == exponent_digits || p - exponent_digits > 3) return nullptr;
-    exponent += exponent_negative ? -static_cast<int>(written) : static_cast<int>(written);
-  }
-  if (mantissa == 0) {
-    value = negative ? -0.0f : 0.0f;
-    return p;
-  }
-  // The digits and the power of ten must be exact in double.
-  if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return nullptr;
-  double wide = static_cast<double>(mantissa);
+  if (real.digits > (std::uint64_t{1} << 53) || real.exponent < -22 || real.exponent > 22) return false;
+  const int exponent = static_cast<int>(real.exponent);
+  double wide = static_cast<double>(real.digits);
   wide = exponent < 0 ? wide / kExactPowersOfTen[-exponent] : wide * kExactPowersOfTen[exponent];
   std::uint64_t bits;
   std::memcpy(&bits, &wide, sizeof bits);
   constexpr std::uint64_t kBelowFloat = (std::uint64_t{1} << 29) - 1;  // the bits a float has not
-  if ((bits & kBelowFloat) == (std::uint64_t{1} << 28)) return nullptr;
+  if ((bits & kBelowFloat) == (std::uint64_t{1} << 28)) return false;
   const float single = static_cast<float>(wide);
-  if (near_zero(single) || std::isinf(single)) return nullptr;
-  value = negative ? -single : single;
-  return p;
+  value = real.negative ? -single : single;
+  return true;
+}
+
+// The decimal exponent of a scanned real's first significant digit (its
+// magnitude lies from 10^k to below 10^(k+1)); false for a zero.
+bool leading_exponent(const DecimalText& real, std::int64_t& k) {
+  const std::int64_t point = real.exponent + static_cast<std::int64_t>(real.fraction_part().size());
+  const std::size_t in_integer = real.integer_part().find_first_not_of('0');
+  if (in_integer != std::string_view::npos) {
+    k = point + static_cast<std::int64_t>(real.integer_part().size() - in_integer) - 1;
+    return true;
+  }
+  const std::size_t in_fraction = real.fraction_part().find_first_not_of('0');
+  if (in_fraction == std::string_view::npos) return false;
+  k = point - static_cast<std::int64_t>(in_fraction) - 1;
+  return true;
+}
+
+// A scanned real in the form std::from_chars takes: its sign, its digits
+// around the point and its written exponent after 'e'.
+std::string library_form(const DecimalText& real) {
+  std::string text;
+  text.reserve(real.digit_count() + 24);
+  if (real.negative) text.push_back('-');
+  text.append(real.integer_part());
+  text.push_back('.');
+  text.append(real.fraction_part());
+  text.push_back('e');
+  text.append(std::to_string(real.exponent + static_cast<std::int64_t>(real.fraction_part().size())));
+  return text;
+}
+
+// The general value of a scanned real, correctly rounded straight to single
+// precision. Its range is decided by its magnitude: from 1e39 on it lies
+// beyond the largest float, below 1e-46 it is less than half the smallest
+// subnormal and becomes a zero of its sign; in between the correctly
+// rounding library conversion decides, and where it finds the result out of
+// range, a magnitude of at least 1 overflowed and a smaller one underflowed.
+// Kept out of line, and given a copy of the scan made on its own path: the
+// fast path then keeps the scan in registers (held in memory for this call,
+// it made the read of the node records a quarter slower).
+[[gnu::noinline]] RealConversion general_value(const DecimalText& real) {
+  const float zero = real.negative ? -0.0f : 0.0f;
+  std::int64_t k = 0;
+  if (!leading_exponent(real, k) || k < -46) return {NumberStatus::ok, zero};
+  if (k > 38) return {NumberStatus::out_of_range, 0.0f};
+  const std::string text = library_form(real);
+  float value = 0.0f;
+  const auto result = float_from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range)
+    return k >= 0 ? RealConversion{NumberStatus::out_of_range, 0.0f} : RealConversion{NumberStatus::ok, zero};
+  if (result.ec != std::errc()) return {NumberStatus::malformed, 0.0f};
+  if (std::isinf(value)) return {NumberStatus::out_of_range, 0.0f};
+  return {NumberStatus::ok, value};
+}
+
+}  // namespace
+
+const char* read_real(const char* first, const char* last, ExponentForms forms, float& value, NumberStatus& status) {
+  DecimalText real;
+  const char* const end = scan_real(first, last, forms, real);
+  if (end == nullptr) return nullptr;
+  if (exact_value(real, value)) {
+    status = NumberStatus::ok;
+    return end;
+  }
+  const DecimalText copy = real;
+  const RealConversion general = general_value(copy);
+  status = general.status;
+  value = general.value;
+  return end;
 }
 
 namespace {
 
-RealConversion convert_real(std::string_view text, bool letterless_exponent) {
-  // The fast path checks the common form itself; anything else is scanned.
-  float value = 0.0f;
-  if (parse_plain_real(text.data(), text.data() + text.size(), value) == text.data() + text.size())
-    return {NumberStatus::ok, value};
-  const RealScan scan = scan_real(text, letterless_exponent);
-  if (!scan.ok) return {NumberStatus::malformed, 0.0f};
-  // The other forms std::from_chars takes are converted without a copy.
-  if (scan.plain) return to_float(text, scan.exponent_positive);
-  return to_float(from_chars_form(text), scan.exponent_positive);
+// A real that must fill the whole text.
+RealConversion convert_real(std::string_view text, ExponentForms forms) {
+  const char* const last = text.data() + text.size();
+  RealConversion result{NumberStatus::malformed, 0.0f};
+  const char* const end = read_real(text.data(), last, forms, result.value, result.status);
+  if (end == nullptr || end != last) return {NumberStatus::malformed, 0.0f};
+  return result;
 }
 
 std::optional<float> non_finite_form(std::string_view text) {
@@ -375,29 +345,21 @@ RealConversion convert_field_real(std::string_view blank_free, NonFinite non_fin
   if (blank_free.empty()) return {NumberStatus::ok, 0.0f};
   if (non_finite == NonFinite::accepted)
     if (auto special = non_finite_form(blank_free)) return {NumberStatus::ok, *special};
-  return convert_real(blank_free, true);
+  return convert_real(blank_free, ExponentForms::letter_or_sign);
 }
 
 RealConversion convert_free_real(std::string_view token) {
-  return convert_real(token, false);
+  return convert_real(token, ExponentForms::letter);
 }
 
 IntConversion convert_integer(std::string_view token) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-  if (i == token.size()) return {NumberStatus::malformed, 0};
-  for (std::size_t k = i; k < token.size(); ++k)
-    if (!is_digit(token[k])) return {NumberStatus::malformed, 0};
-  // Accumulate the magnitude with an overflow guard; a negative value may
-  // reach one more than the largest positive value.
-  std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-  std::int64_t magnitude = 0;
-  for (std::size_t k = i; k < token.size(); ++k) {
-    magnitude = magnitude * 10 + (token[k] - '0');
-    if (magnitude > limit) return {NumberStatus::out_of_range, 0};
-  }
-  return {NumberStatus::ok, static_cast<std::int32_t>(negative ? -magnitude : magnitude)};
+  const char* const last = token.data() + token.size();
+  std::int32_t value = 0;
+  bool in_range = false;
+  const char* const end = scan_integer(token.data(), last, value, in_range);
+  if (end == nullptr || end != last) return {NumberStatus::malformed, 0};
+  if (!in_range) return {NumberStatus::out_of_range, 0};
+  return {NumberStatus::ok, value};
 }
 
 }  // namespace kovral

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/decimal_scan.h"
+
 namespace kovral {
 
 // E15.7: eight significant digits, scientific form, right-aligned in 15
@@ -47,18 +49,14 @@ RealConversion convert_field_real(std::string_view blank_free, NonFinite non_fin
 // optional exponent that begins with E or D (either case).
 RealConversion convert_free_real(std::string_view token);
 
-// The fast path for the common real of a node record ("1.2499987E+02": an
-// optional minus sign, digits with at most one point, an optional exponent
-// with E or e). With digits that form an integer of at most 2^53 and a
-// decimal exponent within 22 of them, both are exact in double, so one
-// double multiplication or division rounds correctly, and rounding that
-// double to single precision gives the correctly rounded float unless it
-// lies exactly halfway between two floats. Reads such a real from `first`
-// on and gives the first character after it; in any other form, near zero
-// or beyond the float range, it gives nullptr (and no value), and the
-// general conversion decides. It reads the node records of the largest B
-// file in less than half the time.
-const char* parse_plain_real(const char* first, const char* last, float& value);
+// Reads a real from `first` on: the one scan of its grammar (see
+// decimal_scan.h), then its value by the exact fast path where that is sure
+// of the correctly rounded float, else by the general conversion. Gives the
+// first character after it, or nullptr when no real begins at `first`; the
+// outcome goes to `status` and the value (0 unless ok) to `value`. The fixed
+// field, the free-format value and the one-pass read of a plain record read
+// their reals through it.
+const char* read_real(const char* first, const char* last, ExponentForms forms, float& value, NumberStatus& status);
 
 // Optional sign and decimal digits (at least one digit).
 IntConversion convert_integer(std::string_view token);

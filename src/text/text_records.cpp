@@ -252,23 +252,34 @@ class FreeReader {
   bool after_value_ = false;
 };
 
-// A plain integer token from p on: an optional minus sign and at most nine
-// digits (so it cannot leave the 32-bit range); the first character after
-// it, or nullptr.
-const char* parse_plain_integer(const char* p, const char* end, std::int32_t& value) {
-  const bool negative = p < end && *p == '-';
-  if (negative) ++p;
-  const char* const digits = p;
-  std::int32_t magnitude = 0;
-  for (; p < end && static_cast<unsigned char>(*p - '0') < 10 && p - digits < 9; ++p)
-    magnitude = magnitude * 10 + (*p - '0');
-  if (p == digits || (p < end && static_cast<unsigned char>(*p - '0') < 10)) return nullptr;
-  value = negative ? -magnitude : magnitude;
-  return p;
+// One numeric value of a plain record from p on, by the same scans as the
+// full read: the first character after it, or nullptr where the value is no
+// number of the item's kind or cannot be stored (the full read then fails).
+const char* plain_value(const char* p, const char* end, FreeItem::Kind kind, float& real, std::int32_t& integer) {
+  if (kind == FreeItem::Kind::integer) {
+    bool in_range = false;
+    p = scan_integer(p, end, integer, in_range);
+    return in_range ? p : nullptr;
+  }
+  NumberStatus status = NumberStatus::malformed;
+  p = read_real(p, end, ExponentForms::letter, real, status);
+  return status == NumberStatus::ok ? p : nullptr;
+}
+
+// Gives a numeric item its value, the real or the integer by its kind.
+void store(FreeItem& item, float real, std::int32_t integer) {
+  if (item.kind == FreeItem::Kind::real) {
+    *static_cast<float*>(item.target) = real;
+  } else {
+    *static_cast<std::int32_t*>(item.target) = integer;
+  }
+  item.assigned = true;
 }
 
 // The common record of a B file: every item a number, all on this one line,
-// each value a plain token between blanks. Gives the values and true, or
+// each value between blanks. Its values are scanned and converted as the full
+// read converts a token (a value here ends at a blank, so it is the token the
+// full read would take). Gives the values and true, or
 // changes nothing and gives false, and the full read takes the line: so the
 // fast path cannot differ from it. It made the node and element records of
 // the largest B file about three times as fast to read.
@@ -281,24 +292,12 @@ bool read_plain_record(std::string_view line, std::span<FreeItem> items) {
   const char* const end = p + line.size();
   for (std::size_t i = 0; i < items.size(); ++i) {
     while (p < end && is_blank(*p)) ++p;
-    if (p == end) return false;
-    switch (items[i].kind) {
-      case FreeItem::Kind::real: p = parse_plain_real(p, end, reals[i]); break;
-      case FreeItem::Kind::integer: p = parse_plain_integer(p, end, integers[i]); break;
-      case FreeItem::Kind::text: return false;
-    }
+    if (p == end || items[i].kind == FreeItem::Kind::text) return false;
+    p = plain_value(p, end, items[i].kind, reals[i], integers[i]);
     // The value must end where a plain value ends.
     if (p == nullptr || (p < end && !is_blank(*p))) return false;
   }
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    FreeItem& item = items[i];
-    if (item.kind == FreeItem::Kind::real) {
-      *static_cast<float*>(item.target) = reals[i];
-    } else {
-      *static_cast<std::int32_t*>(item.target) = integers[i];
-    }
-    item.assigned = true;
-  }
+  for (std::size_t i = 0; i < items.size(); ++i) store(items[i], reals[i], integers[i]);
   return true;
 }
 
