@@ -51,11 +51,11 @@ struct Case {
 
 const Case kCases[] = {
     {"structured 200x100, IKZM 0", "--layout 0 --ikzm 0 --ni 200 --nj 100", Layout::structured_grid, false, 0, 0},
-    {"triangles 20000/40000, IKZM 0", "--layout 2 --ikzm 0 --nodes 20000 --elements 40000", Layout::triangles, false,
-     2, 0},
+    {"triangles 20000/40000, IKZM 0", "--layout 2 --ikzm 0 --nodes 20000 --elements 40000", Layout::triangles, false, 2,
+     0},
     {"structured 200x100, IKZM 1", "--layout 0 --ikzm 1 --ni 200 --nj 100", Layout::structured_grid, true, 0, 1},
-    {"triangles 20000/40000, IKZM 1", "--layout 2 --ikzm 1 --nodes 20000 --elements 40000", Layout::triangles, true,
-     2, 1},
+    {"triangles 20000/40000, IKZM 1", "--layout 2 --ikzm 1 --nodes 20000 --elements 40000", Layout::triangles, true, 2,
+     1},
 };
 
 double milliseconds_since(std::chrono::steady_clock::time_point start) {
@@ -148,14 +148,14 @@ struct WholeRun {
 };
 
 WholeRun time_whole_run(const Case& c, const fs::path& program, int pairs) {
-  write_text("answers.txt", "0\n0\nbenchB.plt\n" + std::to_string(c.ITYP) + "\n" +
-                                        std::to_string(c.IKZM) + "\n\n");
+  write_text("answers.txt", "0\n0\nbenchB.plt\n" + std::to_string(c.ITYP) + "\n" + std::to_string(c.IKZM) + "\n\n");
   // Both as a user starts them: through the shell.
   const std::string run_command = "exec '" + program.string() + "' <answers.txt";
   const std::string floor_command =
       c.short_time ? "cat benchB.plt >/dev/null; cp benchC.plt copy.plt" : "cat benchB.plt >/dev/null";
   auto whole = [&] {
-    if (!run_process({"/bin/sh", "-c", run_command}, "/dev/null", "/dev/null")) std::fprintf(stderr, "the run failed\n");
+    if (!run_process({"/bin/sh", "-c", run_command}, "/dev/null", "/dev/null"))
+      std::fprintf(stderr, "the run failed\n");
   };
   auto floor = [&] { run_process({"/bin/sh", "-c", floor_command}, "/dev/null", "/dev/null"); };
   whole();  // the plot file the floor copies, and a warm start for both
@@ -181,8 +181,7 @@ int main(int argc, char** argv) {
   fs::current_path(work);
   set_floating_point_mode();
 
-  std::printf("%-30s %8s %8s %10s | %8s %8s %7s\n", "case", "read", "loop", "avg+write", "whole", "floor",
-              "ratio");
+  std::printf("%-30s %8s %8s %10s | %8s %8s %7s\n", "case", "read", "loop", "avg+write", "whole", "floor", "ratio");
   std::printf("%-30s %28s | %25s\n", "", "(ms, in-process, best of", "(ms, whole processes,");
   std::printf("%-30s %28d | %18d pairs)\n", "", repetitions, pairs);
   for (const Case& c : kCases) {

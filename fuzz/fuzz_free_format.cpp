@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!t.empty() && t.size() != static_cast<std::size_t>(1 + (shape % 40))) __builtin_trap();
     }
   } catch (const FatalFailure& f) {
-    if (f.failure != Failure::end_of_file && f.failure != Failure::free_format_syntax && f.failure != Failure::conversion)
+    if (f.failure != Failure::end_of_file && f.failure != Failure::free_format_syntax &&
+        f.failure != Failure::conversion)
       __builtin_trap();
   }
   return 0;

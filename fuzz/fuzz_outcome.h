@@ -9,7 +9,14 @@ namespace kovral_fuzz {
 // 0 normal end, 1 stop, and the fatal failure numbers.
 inline bool defined_status(int status) {
   switch (status) {
-    case 0: case 1: case 9: case 24: case 29: case 38: case 59: case 64: return true;
+    case 0:
+    case 1:
+    case 9:
+    case 24:
+    case 29:
+    case 38:
+    case 59:
+    case 64: return true;
     default: return false;
   }
 }

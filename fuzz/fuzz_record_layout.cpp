@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       record.skip((shape + line) % 40);
       switch ((shape >> 2) % 4) {
         case 0: (void)record.text(40); break;
-        case 1: (void)record.i5(); (void)record.i5(); break;
+        case 1:
+          (void)record.i5();
+          (void)record.i5();
+          break;
         case 2:
           for (int i = 0; i < 5; ++i) (void)record.e15_0();
           break;

@@ -70,12 +70,10 @@ inline std::string i5(long value) {
 // 16-20 and 24-28, quadrilaterals 35-39 and 43-47, triangles 30-34 and 38-42.
 inline std::string zone_line(kovral::Layout layout, long first, long second) {
   switch (layout) {
-    case kovral::Layout::structured_grid:
-      return "ZONE F=POINT I=" + i5(first) + " J=" + i5(second) + "\n";
+    case kovral::Layout::structured_grid: return "ZONE F=POINT I=" + i5(first) + " J=" + i5(second) + "\n";
     case kovral::Layout::quadrilaterals:
       return "ZONE F=FEPOINT ET=QUADRILATERAL N=" + i5(first) + " E=" + i5(second) + "\n";
-    case kovral::Layout::triangles:
-      return "ZONE F=FEPOINT ET=TRIANGLE N=" + i5(first) + " E=" + i5(second) + "\n";
+    case kovral::Layout::triangles: return "ZONE F=FEPOINT ET=TRIANGLE N=" + i5(first) + " E=" + i5(second) + "\n";
   }
   return "";
 }
@@ -92,9 +90,8 @@ inline std::string real_text(float value) {
 }
 
 inline std::string node_line(const Node& n, bool ikzm) {
-  std::string line = real_text(n.x) + " " + real_text(n.y) + " " + real_text(n.z) + " " + real_text(n.u) +
-                     " " + real_text(n.v) + " " + real_text(n.w) + " " + real_text(n.p) + " " +
-                     real_text(n.T);
+  std::string line = real_text(n.x) + " " + real_text(n.y) + " " + real_text(n.z) + " " + real_text(n.u) + " " +
+                     real_text(n.v) + " " + real_text(n.w) + " " + real_text(n.p) + " " + real_text(n.T);
   if (ikzm) line += " " + real_text(n.etat) + " " + real_text(n.tke);
   return line + "\n";
 }

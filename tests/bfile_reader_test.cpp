@@ -16,12 +16,12 @@
 
 namespace {
 
+using kovral::BadNodeNumber;
 using kovral::Failure;
 using kovral::FatalFailure;
 using kovral::FileLines;
-using kovral::Layout;
-using kovral::BadNodeNumber;
 using kovral::InvalidGas;
+using kovral::Layout;
 using kovral::SizeLimit;
 using namespace kovral_test;
 
@@ -30,24 +30,18 @@ const std::string kWait = " Zum Beenden Taste druecken!";
 // The count line's label of a layout.
 std::string count_label(Layout layout) {
   switch (layout) {
-    case Layout::structured_grid:
-      return " NI,NJ: ";
-    case Layout::quadrilaterals:
-      return " NKNOT,NQUAD: ";
-    case Layout::triangles:
-      return " NKNOT,NTRIA: ";
+    case Layout::structured_grid: return " NI,NJ: ";
+    case Layout::quadrilaterals: return " NKNOT,NQUAD: ";
+    case Layout::triangles: return " NKNOT,NTRIA: ";
   }
   return "";
 }
 
 std::string layout_name(Layout layout) {
   switch (layout) {
-    case Layout::structured_grid:
-      return "StructuredGrid";
-    case Layout::quadrilaterals:
-      return "Quadrilaterals";
-    case Layout::triangles:
-      return "Triangles";
+    case Layout::structured_grid: return "StructuredGrid";
+    case Layout::quadrilaterals: return "Quadrilaterals";
+    case Layout::triangles: return "Triangles";
   }
   return "";
 }
@@ -132,8 +126,7 @@ TEST(BFileReader, ReadsTheExampleTriangleFile) {
   // Nothing after the triangle record is read.
   EXPECT_EQ(r.file.line_number(), 14);
   const std::vector<std::string> expected = {" TEXTM1: " + label("Austritt Stufe 1", 40),
-                                             " TEXTM2: " + label("Testfall", 40),
-                                             " NKNOT,NTRIA: " + i12(3) + i12(1)};
+                                             " TEXTM2: " + label("Testfall", 40), " NKNOT,NTRIA: " + i12(3) + i12(1)};
   EXPECT_EQ(r.shown.lines, expected);
 }
 
@@ -171,8 +164,8 @@ std::vector<Node> grid_nodes() {
   for (int J = 1; J <= 2; ++J)
     for (int I = 1; I <= 3; ++I) {
       const float k = static_cast<float>((J - 1) * 3 + I);
-      nodes.push_back({0.5f * I, 0.25f * J, 0.125f * k, 100.0f + k, 2.0f * k, -3.0f * k, 1.0e5f + k,
-                       300.0f + k, 1.0e-3f * k, 10.0f + k});
+      nodes.push_back({0.5f * I, 0.25f * J, 0.125f * k, 100.0f + k, 2.0f * k, -3.0f * k, 1.0e5f + k, 300.0f + k,
+                       1.0e-3f * k, 10.0f + k});
     }
   return nodes;
 }
@@ -187,8 +180,7 @@ std::string layout_file(Layout layout, bool line9, bool ten_values) {
   for (const Node& n : grid_nodes()) text += node_line(n, ten_values);
   if (layout == Layout::quadrilaterals) text += element_line({1, 2, 5, 4}) + element_line({2, 3, 6, 5});
   if (layout == Layout::triangles)
-    text +=
-        element_line({1, 2, 5}) + element_line({5, 4, 1}) + element_line({2, 3, 6}) + element_line({6, 5, 2});
+    text += element_line({1, 2, 5}) + element_line({5, 4, 1}) + element_line({2, 3, 6}) + element_line({6, 5, 2});
   return text + "x y z\n";  // never read
 }
 
@@ -229,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(AllLayouts, BFileLayouts,
                          testing::Values(LayoutCase{Layout::structured_grid, false},
                                          LayoutCase{Layout::structured_grid, true},
                                          LayoutCase{Layout::quadrilaterals, false},
-                                         LayoutCase{Layout::quadrilaterals, true},
-                                         LayoutCase{Layout::triangles, false}, LayoutCase{Layout::triangles, true}),
+                                         LayoutCase{Layout::quadrilaterals, true}, LayoutCase{Layout::triangles, false},
+                                         LayoutCase{Layout::triangles, true}),
                          [](const testing::TestParamInfo<LayoutCase>& info) { return case_name(info.param); });
 
 TEST(BFileReader, WithoutTurbulenceColumnsTheirValuesStayZero) {
@@ -473,20 +465,14 @@ TEST_P(BFileLimits, CountLineThenFirstExceededLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, BFileLimits,
-    testing::Values(LimitCase{Layout::structured_grid, 200, 100, 0},
-                    LimitCase{Layout::structured_grid, 201, 100, 1},
-                    LimitCase{Layout::structured_grid, 200, 101, 2},
-                    LimitCase{Layout::structured_grid, 201, 101, 1},
-                    LimitCase{Layout::structured_grid, 1, 99999, 2},
-                    LimitCase{Layout::quadrilaterals, 20000, 20000, 0},
+    testing::Values(LimitCase{Layout::structured_grid, 200, 100, 0}, LimitCase{Layout::structured_grid, 201, 100, 1},
+                    LimitCase{Layout::structured_grid, 200, 101, 2}, LimitCase{Layout::structured_grid, 201, 101, 1},
+                    LimitCase{Layout::structured_grid, 1, 99999, 2}, LimitCase{Layout::quadrilaterals, 20000, 20000, 0},
                     LimitCase{Layout::quadrilaterals, 20001, 20000, 1},
                     LimitCase{Layout::quadrilaterals, 20000, 20001, 2},
-                    LimitCase{Layout::quadrilaterals, 20001, 20001, 1},
-                    LimitCase{Layout::triangles, 20000, 40000, 0},
-                    LimitCase{Layout::triangles, 20001, 40000, 1},
-                    LimitCase{Layout::triangles, 20000, 40001, 2},
-                    LimitCase{Layout::triangles, 20001, 40001, 1},
-                    LimitCase{Layout::triangles, 99999, 3, 1}),
+                    LimitCase{Layout::quadrilaterals, 20001, 20001, 1}, LimitCase{Layout::triangles, 20000, 40000, 0},
+                    LimitCase{Layout::triangles, 20001, 40000, 1}, LimitCase{Layout::triangles, 20000, 40001, 2},
+                    LimitCase{Layout::triangles, 20001, 40001, 1}, LimitCase{Layout::triangles, 99999, 3, 1}),
     [](const testing::TestParamInfo<LimitCase>& info) { return case_name(info.param); });
 
 // A full triangle file at both limits: 20000 nodes (a 200 by 100 grid in the
@@ -529,13 +515,12 @@ TEST(BFileReaderWholeRun, ExceededLimitWaitsAndStopsWithoutOutputFiles) {
   std::vector<std::string> lines = outcome.lines();
   ASSERT_EQ(lines.size(), kovral_test::kDialogueLines + 5u);
   const std::vector<std::string> tail(lines.begin() + kovral_test::kDialogueLines + 2, lines.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{" NKNOT,NQUAD: " + i12(20001) + i12(5),
-                                            " PARAMETER IX*JX ZU KLEIN", kWait}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{" NKNOT,NQUAD: " + i12(20001) + i12(5), " PARAMETER IX*JX ZU KLEIN", kWait}));
   EXPECT_FALSE(folder.has("bigC.plt"));
   EXPECT_FALSE(folder.has("bigD.dat"));
   EXPECT_FALSE(folder.has("bigE.dat"));
 }
-
 
 // ---------------------------------------------------------------------------
 // Gas description: RGAS, PSTD, TSTD, the heat capacity at TSTD (and with the
@@ -773,9 +758,7 @@ TEST_P(BFileFatal, EndsTheRunWithItsFailureNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InputFailures, BFileFatal, testing::ValuesIn(fatal_cases()),
-                         [](const testing::TestParamInfo<FatalCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 struct WholeFatalCase {
   const char* name;
@@ -810,9 +793,8 @@ TEST_P(BFileFatalWholeRun, ExitStatusIsTheFailureNumberWithoutWaitOrOutputFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(InputFailures, BFileFatalWholeRun,
-                         testing::Values(WholeFatalCase{"MissingFile", 29},
-                                         WholeFatalCase{"LetterInCount", 64}, WholeFatalCase{"EarlyEnd", 24},
-                                         WholeFatalCase{"BadNodeValue", 59}),
+                         testing::Values(WholeFatalCase{"MissingFile", 29}, WholeFatalCase{"LetterInCount", 64},
+                                         WholeFatalCase{"EarlyEnd", 24}, WholeFatalCase{"BadNodeValue", 59}),
                          [](const testing::TestParamInfo<WholeFatalCase>& info) {
                            return std::string(info.param.name);
                          });

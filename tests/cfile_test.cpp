@@ -106,7 +106,9 @@ TEST_F(CFileWriter, NodeAveragesOfTwoTrianglesAndLineForms) {
   const std::size_t header_lengths[10] = {30, 81, 44, 64, 64, 54, 114, 99, 69, 42};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(lines[i].size(), header_lengths[i]) << "line " << i + 1;
   EXPECT_EQ(lines[9], "ZONE F=FEPOINT ET=TRIANGLE N=    5 E=    2");
-  EXPECT_EQ(lines[1], "VARIABLES = \"X\" \"Y\" \"Z\" \"UD\" \"VD\" \"WD\" \"PD\" \"TD\" \"KS\" \"PS\" \"TS\" \"CHI\" \"XI\" \"ZETA\"");
+  EXPECT_EQ(
+      lines[1],
+      "VARIABLES = \"X\" \"Y\" \"Z\" \"UD\" \"VD\" \"WD\" \"PD\" \"TD\" \"KS\" \"PS\" \"TS\" \"CHI\" \"XI\" \"ZETA\"");
   EXPECT_EQ(lines[3], "TEXT X=5 Y=92 H=2 T = \"Erste" + std::string(35, ' ') + "\"");
   for (int n = 0; n < 5; ++n) ASSERT_EQ(lines[10 + n].size(), 210u) << "node " << n + 1;
   auto column = [&](int node, int c) { return lines[9 + node].substr(15 * (c - 1), 15); };
@@ -185,7 +187,8 @@ std::string turbulent_surface() {
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i)
       nodes.push_back({0.0f, 0.1f * i, 0.1f * j, (i == 1 ? 80.0f : 120.0f) + 5.0f * j, 2.0f * i, 10.0f,
-                       98000.0f + 600.0f * i, 300.0f + (i == 1 ? 8.0f : 0.0f), 2e-3f + 1e-3f * i, 5.0f + 10.0f * (i == 1)});
+                       98000.0f + 600.0f * i, 300.0f + (i == 1 ? 8.0f : 0.0f), 2e-3f + 1e-3f * i,
+                       5.0f + 10.0f * (i == 1)});
   std::vector<std::vector<int>> triangles;
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 2; ++i) {
@@ -232,8 +235,8 @@ TEST(CFilePlotReader, MeshioReadsSmallAndFullSizeFiles) {
   RunFolder dir;
   write_bytes(dir / "caseB.plt", turbulent_surface());
   ASSERT_EQ(run_program_in(dir.path(), "0\n0\ncaseB.plt\n2\n1\n\n").status, 0);
-  std::string make = std::string("'") + MAKE_BFILE_BINARY + "' --layout 2 --ikzm 1 --nodes 20000 --elements 40000 --out '" +
-                     (dir / "bigB.plt").string() + "'";
+  std::string make = std::string("'") + MAKE_BFILE_BINARY +
+                     "' --layout 2 --ikzm 1 --nodes 20000 --elements 40000 --out '" + (dir / "bigB.plt").string() + "'";
   ASSERT_EQ(std::system(make.c_str()), 0);
   ASSERT_EQ(run_program_in(dir.path(), "0\n0\nbigB.plt\n2\n1\n\n").status, 0);
   const char* script =

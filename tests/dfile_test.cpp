@@ -98,17 +98,23 @@ TEST(DFileWriter, ThirtyLinesOfTheirLengthsInSingleByteText) {
   ASSERT_GE(text.size(), 2u);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   auto lines = crlf_lines(text);
-  const std::size_t lengths[30] = {63, 52, 72, 72, 1, 18, 47, 107, 1, 14, 92, 1, 77, 47, 1,
-                                   31, 50, 47, 1, 35, 50, 77, 47, 47, 1, 35, 50, 47, 47, 47};
+  const std::size_t lengths[30] = {63, 52, 72, 72, 1,  18, 47, 107, 1,  14, 92, 1,  77, 47, 1,
+                                   31, 50, 47, 1,  35, 50, 77, 47,  47, 1,  35, 50, 47, 47, 47};
   ASSERT_EQ(lines.size(), 30u);
   for (int i = 0; i < 30; ++i) {
     EXPECT_EQ(lines[i].size(), lengths[i]) << "line " << i + 1;
     EXPECT_EQ(lines[i].find('\n'), std::string::npos) << "line " << i + 1;
   }
-  EXPECT_EQ(lines[0], " Gewichtete Mittelwerte f\xFCr die bilanzgerechte Fl\xE4" "chenmittelung");
+  EXPECT_EQ(lines[0],
+            " Gewichtete Mittelwerte f\xFCr die bilanzgerechte Fl\xE4"
+            "chenmittelung");
   EXPECT_EQ(lines[1], "Datei Name:                     caseD.dat           ");
-  EXPECT_EQ(lines[2].substr(0, 32), "1. \xDC" "berschrift:                 ");
-  EXPECT_EQ(lines[12].substr(0, 32), "Fl\xE4" "che in Komponenten:          ");
+  EXPECT_EQ(lines[2].substr(0, 32),
+            "1. \xDC"
+            "berschrift:                 ");
+  EXPECT_EQ(lines[12].substr(0, 32),
+            "Fl\xE4"
+            "che in Komponenten:          ");
   EXPECT_EQ(lines[26], " ggf. bilanzgerecht   reversibel kurzzeitgemittelt");
   EXPECT_EQ(text.find('\xC3'), std::string::npos) << "umlauts must be single bytes";
   // Without the short-time averaging both sets carry the same means.

@@ -19,8 +19,8 @@
 namespace {
 
 using kovral_test::read_bytes;
-using kovral_test::RunResult;
 using kovral_test::RunFolder;
+using kovral_test::RunResult;
 using kovral_test::write_bytes;
 
 std::string pad(std::string text, std::size_t width) {
@@ -47,13 +47,13 @@ TEST(FileNames, DerivedFromTheLastFullStop) {
       // Characters after position K+3 stay as typed.
       {"ab.cdefgh", {{"aB.pltfgh", "aC.pltfgh", "aD.datfgh", "aE.datfgh"}}},
       // Full stop at position 17: the names fill all 20 characters.
-      {"abcdefghijklmnop.q", {{"abcdefghijklmnoB.plt", "abcdefghijklmnoC.plt", "abcdefghijklmnoD.dat",
-                               "abcdefghijklmnoE.dat"}}},
+      {"abcdefghijklmnop.q",
+       {{"abcdefghijklmnoB.plt", "abcdefghijklmnoC.plt", "abcdefghijklmnoD.dat", "abcdefghijklmnoE.dat"}}},
       // Over 20 characters: cut to 20 first, so the full stop at 21 no longer counts.
-      {"abc.defghijklmnopqrs.t", {{"abB.pltghijklmnopqrs", "abC.pltghijklmnopqrs", "abD.datghijklmnopqrs",
-                                   "abE.datghijklmnopqrs"}}},
-      {"abcdefghijklmn.datXYZW", {{"abcdefghijklmB.pltXY", "abcdefghijklmC.pltXY", "abcdefghijklmD.datXY",
-                                   "abcdefghijklmE.datXY"}}},
+      {"abc.defghijklmnopqrs.t",
+       {{"abB.pltghijklmnopqrs", "abC.pltghijklmnopqrs", "abD.datghijklmnopqrs", "abE.datghijklmnopqrs"}}},
+      {"abcdefghijklmn.datXYZW",
+       {{"abcdefghijklmB.pltXY", "abcdefghijklmC.pltXY", "abcdefghijklmD.datXY", "abcdefghijklmE.datXY"}}},
       // Refused: no full stop, full stop first, full stop after position 17, empty.
       {"caseB", std::nullopt},
       {".dat", std::nullopt},
@@ -92,8 +92,8 @@ std::string console(std::initializer_list<std::string> lines) {
   return out;
 }
 
-const std::string kBanner = console({"Programm KOVRAL", "Quereinstieg ueber Datei \"D\" ja/nein?",
-                                     "Fuer ja 1, fuer nein 0 eingeben!"});
+const std::string kBanner =
+    console({"Programm KOVRAL", "Quereinstieg ueber Datei \"D\" ja/nein?", "Fuer ja 1, fuer nein 0 eingeben!"});
 const std::string kCylinder = console({"Zylinderkoordinaten ja/nein?", "Fuer ja 1, fuer nein 0 eingeben!"});
 const std::string kAskB = console({"Datei \"B\" angeben!"});
 const std::string kAskD = console({"Datei \"D\" angeben!"});
@@ -118,9 +118,8 @@ std::string shortened_name_note(const std::string& name_read, const char* why) {
 // The message of a fatal failure: "kovral: <words> (<number>), unit <u>, ..."
 // with the part after the unit given; a second line only where expected.
 // `unit` is checked when given (the files' units; the console has its own).
-void expect_failure_message(const std::string& err, int number, std::optional<int> unit,
-                            const std::string& after_unit, const std::string& second_line_start,
-                            const std::string& context) {
+void expect_failure_message(const std::string& err, int number, std::optional<int> unit, const std::string& after_unit,
+                            const std::string& second_line_start, const std::string& context) {
   std::vector<std::string> lines = kovral_test::crlf_lines(err);
   ASSERT_FALSE(lines.empty()) << context;
   ASSERT_EQ(err.substr(err.size() - 2), "\r\n") << context;
@@ -132,9 +131,9 @@ void expect_failure_message(const std::string& err, int number, std::optional<in
   std::string unit_and_rest = first.substr(at + number_part.size());
   std::size_t comma = unit_and_rest.find(", ");
   ASSERT_NE(comma, std::string::npos) << context << ": " << first;
-  EXPECT_TRUE(std::all_of(unit_and_rest.begin(), unit_and_rest.begin() + comma,
-                          [](char c) { return c >= '0' && c <= '9'; }) &&
-              comma > 0)
+  EXPECT_TRUE(
+      std::all_of(unit_and_rest.begin(), unit_and_rest.begin() + comma, [](char c) { return c >= '0' && c <= '9'; }) &&
+      comma > 0)
       << context << ": " << first;
   if (unit) {
     EXPECT_EQ(unit_and_rest.substr(0, comma), std::to_string(*unit)) << context << ": " << first;
@@ -166,8 +165,8 @@ std::string triangle_bfile(const std::string& heading1 = kHeading1, const std::s
   return kovral_test::triangle_bfile({flow, second, third}, {{1, 2, 3}}, false, gas, heading1, heading2);
 }
 
-const std::string kBFileEcho = console({"TEXTM1: " + kHeading1, "TEXTM2: " + kHeading2}) +
-                               " NKNOT,NTRIA:            3           1\r\n";
+const std::string kBFileEcho =
+    console({"TEXTM1: " + kHeading1, "TEXTM2: " + kHeading2}) + " NKNOT,NTRIA:            3           1\r\n";
 
 class Dialogue : public ::testing::Test {
  protected:
@@ -208,10 +207,10 @@ TEST_F(Dialogue, AnswerOutsideItsValuesStopsWithTheQuestionsName) {
   const Case cases[] = {
       {"2\n", kBanner, "IQUE"},
       {"-1\n", kBanner, "IQUE"},
-      {"\n\n2\n", kBanner, "IQUE"},     // empty lines are passed over
+      {"\n\n2\n", kBanner, "IQUE"},  // empty lines are passed over
       {"  \t \n2 0\n", kBanner, "IQUE"},
       {"2\r\n", kBanner, "IQUE"},
-      {"/\n", kBanner, "IQUE"},         // no value: outside the values
+      {"/\n", kBanner, "IQUE"},  // no value: outside the values
       {",\n", kBanner, "IQUE"},
       {"0\n2\n", kBanner + kCylinder, "IZYL"},
       {"1\n/\n", kBanner + kCylinder, "IZYL"},
@@ -249,7 +248,7 @@ TEST_F(Dialogue, RefusedNameStopsBeforeTheNextQuestion) {
     std::string note = "";  // on standard error before the stop text
   };
   // The answers with their NUL bytes.
-  auto bytes = []<std::size_t n>(const char (&text)[n]) { return std::string(text, n - 1); };
+  auto bytes = []<std::size_t n>(const char(&text)[n]) { return std::string(text, n - 1); };
   const Case cases[] = {
       {"0\n0\nnoname\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
       {"0\n0\n.dat\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
@@ -371,13 +370,16 @@ TEST_F(Dialogue, OpensTheDerivedInputFileName) {
 // title and colours), while the D and E files keep the headings byte for
 // byte. Letters above 159 stay as they are.
 TEST_F(Dialogue, ControlBytesNeverReachTheConsole) {
-  const std::string heading1 = pad("\033]0;Titel\007\033[31mrot \x9b" "31m \xE4", 40);
+  const std::string heading1 =
+      pad("\033]0;Titel\007\033[31mrot \x9b"
+          "31m \xE4",
+          40);
   const std::string heading2 = pad("zweite \x85\x9c\x7f Zeile", 40);
   put("caseB.plt", triangle_bfile(heading1, heading2));
   RunResult r = run("0\n0\ncaseB.plt\n2\n0\n\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string echo = console({"TEXTM1: " + pad("?]0;Titel??[31mrot ?31m \xE4", 40),
-                                    "TEXTM2: " + pad("zweite ??? Zeile", 40)});
+  const std::string echo =
+      console({"TEXTM1: " + pad("?]0;Titel??[31mrot ?31m \xE4", 40), "TEXTM2: " + pad("zweite ??? Zeile", 40)});
   EXPECT_EQ(r.out.substr(kBPath.size(), echo.size()), echo);
   for (const std::string& report : {get("caseD.dat"), get("caseE.dat")}) {
     EXPECT_NE(report.find(heading1), std::string::npos) << report;
@@ -385,7 +387,9 @@ TEST_F(Dialogue, ControlBytesNeverReachTheConsole) {
   }
 
   // A typed name and a value of a file, in failure messages.
-  RunResult missing = run("0\n0\nx\x9b[31m\x85" "B.plt\n2\n0\n\n");
+  RunResult missing =
+      run("0\n0\nx\x9b[31m\x85"
+          "B.plt\n2\n0\n\n");
   EXPECT_EQ(missing.status, 29);
   EXPECT_EQ(missing.err, "kovral: input file not found (29), unit 8, file x?[31m?B.plt\r\n");
   std::string bad_value = triangle_bfile();
@@ -422,9 +426,9 @@ TEST_F(Dialogue, ShortenedNameIsNotedOnStandardErrorOnly) {
     const char* why;
   };
   const Case cases[] = {
-      {"sub.d/caseB.plt", "sub.d", kEndedBySeparator},           // suB.plt, not found
-      {"examples/caseB.plt", "examples", kEndedBySeparator},     // no full stop: refused
-      {"caseB.plt 1", "caseB.plt", kEndedBySeparator},           // a whole run
+      {"sub.d/caseB.plt", "sub.d", kEndedBySeparator},        // suB.plt, not found
+      {"examples/caseB.plt", "examples", kEndedBySeparator},  // no full stop: refused
+      {"caseB.plt 1", "caseB.plt", kEndedBySeparator},        // a whole run
       {"caseB.plt,x", "caseB.plt", kEndedBySeparator},
       {"  caseB.plt\tx", "caseB.plt", kEndedBySeparator},
       {"caseB.plt/ x", "caseB.plt", kEndedBySeparator},
@@ -444,8 +448,8 @@ TEST_F(Dialogue, ShortenedNameIsNotedOnStandardErrorOnly) {
   }
   // Names read whole: nothing on standard error.
   put("abcdefghijklmnoB.plt", triangle_bfile());
-  for (const char* typed : {"caseB.plt", "  caseB.plt/", "caseB.plt , ", "'caseB.plt' ,", "2*caseB.plt",
-                            "\"abcdefghijklmnoB.plt\""}) {
+  for (const char* typed :
+       {"caseB.plt", "  caseB.plt/", "caseB.plt , ", "'caseB.plt' ,", "2*caseB.plt", "\"abcdefghijklmnoB.plt\""}) {
     const RunResult r = run(std::string("0\n0\n") + typed + "\n2\n0\n\n");
     EXPECT_EQ(r.status, 0) << typed << r.err;
     EXPECT_EQ(r.err, "") << typed;

@@ -8,9 +8,7 @@
 
 namespace kovral_test {
 
-inline double cp_double(const kovral::GasData& g, double T) {
-  return g.CPPOL[0] + (g.CPPOL[1] + g.CPPOL[2] * T) * T;
-}
+inline double cp_double(const kovral::GasData& g, double T) { return g.CPPOL[0] + (g.CPPOL[1] + g.CPPOL[2] * T) * T; }
 
 // h(T): the integral of cp from TSTD to T plus HSTD.
 inline double enthalpy_double(const kovral::GasData& g, double T) {

@@ -63,9 +63,7 @@ const NamedGas kGases[] = {
 
 void PrintTo(const NamedGas& g, std::ostream* os) { *os << g.name; }
 
-float ulp(float x) {
-  return std::nextafter(std::fabs(x), std::numeric_limits<float>::infinity()) - std::fabs(x);
-}
+float ulp(float x) { return std::nextafter(std::fabs(x), std::numeric_limits<float>::infinity()) - std::fabs(x); }
 
 // Rounding error of the single-precision enthalpy at T: a few units in the
 // last place of the largest terms of its formula.
@@ -212,9 +210,7 @@ TEST_P(GasPropertiesByGas, NotANumberSoughtEnthalpyGivesNotANumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gases, GasPropertiesByGas, testing::ValuesIn(kGases),
-                         [](const testing::TestParamInfo<NamedGas>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<NamedGas>& info) { return std::string(info.param.name); });
 
 TEST(GasPropertiesEdges, ZeroEnthalpyAtZeroReferenceEnthalpyGivesTheReferenceTemperature) {
   const GasData constant_cp = make_gas(1004.5f, 0.0f, 0.0f, 287.0f, 101325.0f, 288.15f, 0.0f, 0.0f);
@@ -285,10 +281,19 @@ TEST(GasCheck, NamesTheFirstMemberThatIsNotAboveZero) {
       {"valid", [](GasData&) {}, false, nullptr},
       {"valid_short_time", [](GasData&) {}, true, nullptr},
       {"rgas_zero", [](GasData& g) { g.RGAS = 0.0f; }, false, "RGAS"},
-      {"rgas_and_pstd", [](GasData& g) { g.RGAS = -1.0f; g.PSTD = 0.0f; }, false, "RGAS"},
+      {"rgas_and_pstd",
+       [](GasData& g) {
+         g.RGAS = -1.0f;
+         g.PSTD = 0.0f;
+       },
+       false, "RGAS"},
       {"pstd_negative", [](GasData& g) { g.PSTD = -1.0e5f; }, false, "PSTD"},
       {"tstd_nan", [](GasData& g) { g.TSTD = std::nanf(""); }, false, "TSTD"},
-      {"cp_zero", [](GasData& g) { g.CPPOL = {0, 0, 0, 0, 0}; }, false, "CPPOL"},
+      {"cp_zero",
+       [](GasData& g) {
+         g.CPPOL = {0, 0, 0, 0, 0};
+       },
+       false, "CPPOL"},
       {"cp_negative_at_tstd", [](GasData& g) { g.CPPOL[1] = -4.0f; }, false, "CPPOL"},
       {"cp_infinite", [](GasData& g) { g.CPPOL[0] = std::numeric_limits<float>::infinity(); }, false, "CPPOL"},
       {"prtur_unchecked", [](GasData& g) { g.PRTUR = 0.0f; }, false, nullptr},

@@ -33,8 +33,7 @@ void read_and_build(kovral::MeshStore& mesh, const std::string& text, Layout lay
 std::string grid_file(int NI, int NJ) {
   std::string text = header_text() + zone_line(Layout::structured_grid, NI, NJ);
   for (int J = 1; J <= NJ; ++J)
-    for (int I = 1; I <= NI; ++I)
-      text += node_line({0, 1.0f * I, 1.0f * J, 100, 0, 0, 1000.0f * I + J, 300}, false);
+    for (int I = 1; I <= NI; ++I) text += node_line({0, 1.0f * I, 1.0f * J, 100, 0, 0, 1000.0f * I + J, 300}, false);
   return text;
 }
 
@@ -105,8 +104,8 @@ TEST(SurfaceMesh, GridCountsBelowOneGiveAnEmptyMesh) {
   struct Size {
     int NI, NJ;
   };
-  for (const Size sz : {Size{0, 5}, Size{5, 0}, Size{-2, 3}, Size{3, -2}, Size{0, 0}, Size{-1, -1},
-                        Size{-3, -4}, Size{0, 1}, Size{-1, 2}}) {
+  for (const Size sz : {Size{0, 5}, Size{5, 0}, Size{-2, 3}, Size{3, -2}, Size{0, 0}, Size{-1, -1}, Size{-3, -4},
+                        Size{0, 1}, Size{-1, 2}}) {
     kovral::MeshStore m;
     m.NI = sz.NI;
     m.NJ = sz.NJ;
@@ -177,8 +176,7 @@ TEST(SurfaceMesh, CylindricalConversionOnTheAxisPutsTheNodeAtTheOrigin) {
 Node polar_node(int I, int J) {
   const float r = 0.25f + 0.0125f * I;
   const float phi = -3.0f + 0.171f * ((J - 1) * 11 + I);
-  return {0.01f * I,  r,          phi,         150.0f + I, 5.0f - J, 40.0f + 0.5f * I * J,
-          9.0e4f + I, 300.0f + J, 1.0e-3f * J, 2.0f + I};
+  return {0.01f * I, r, phi, 150.0f + I, 5.0f - J, 40.0f + 0.5f * I * J, 9.0e4f + I, 300.0f + J, 1.0e-3f * J, 2.0f + I};
 }
 
 // The same 11 by 7 polar grid as a structured grid (converted in the grid,
@@ -200,12 +198,11 @@ TEST(SurfaceMesh, CylindricalConversionGivesTheSameStoreForEveryLayout) {
   const int NQ = (NI - 1) * (NJ - 1);
   kovral::MeshStore g, quad, tri;
   const std::string header = header_text({}, true);
-  read_and_build(g, header + zone_line(Layout::structured_grid, NI, NJ) + nodes, Layout::structured_grid, true,
+  read_and_build(g, header + zone_line(Layout::structured_grid, NI, NJ) + nodes, Layout::structured_grid, true, true);
+  read_and_build(quad, header + zone_line(Layout::quadrilaterals, NK, NQ) + nodes + quads, Layout::quadrilaterals, true,
                  true);
-  read_and_build(quad, header + zone_line(Layout::quadrilaterals, NK, NQ) + nodes + quads, Layout::quadrilaterals,
-                 true, true);
-  read_and_build(tri, header + zone_line(Layout::triangles, NK, 2 * NQ) + nodes + triangles, Layout::triangles,
-                 true, true);
+  read_and_build(tri, header + zone_line(Layout::triangles, NK, 2 * NQ) + nodes + triangles, Layout::triangles, true,
+                 true);
   for (const kovral::MeshStore* other : {&quad, &tri}) {
     EXPECT_EQ(other->NKNOT, NK);
     EXPECT_EQ(other->NTRIA, 2 * NQ);

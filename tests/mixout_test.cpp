@@ -30,16 +30,16 @@ using kovral::FinalMeans;
 using kovral::GasData;
 using kovral::MIXOUT;
 using kovral::MixoutInput;
+using kovral::MixoutNotConverged;
 using kovral::MixoutState;
 using kovral::MixoutUse;
-using kovral::MixoutNotConverged;
 using kovral::UndefinedSurface;
 using kovral_test::air_gas;
 using kovral_test::constant_cp_gas;
+using kovral_test::ending_of;
 using kovral_test::enthalpy_double;
 using kovral_test::entropy_double;
 using kovral_test::i12;
-using kovral_test::ending_of;
 
 const MixoutUse kSurface{true, 0};
 const MixoutUse kTriangle17{false, 17};
@@ -169,8 +169,7 @@ TEST(MixedOut, UniformSubsonicFlowReproducesItself) {
         const MixoutState r = MIXOUT(input_of(f, start * f.rho_first), g, use);
         EXPECT_NEAR(r.pD, s.p, 2e-5 * s.p) << "start " << start;
         EXPECT_NEAR(r.TD, s.T, 2e-5 * s.T) << "start " << start;
-        for (int i = 0; i < 3; ++i)
-          EXPECT_NEAR(r.vD[i], s.v[i], 2e-5 * 165.0) << "start " << start << " i=" << i;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.vD[i], s.v[i], 2e-5 * 165.0) << "start " << start << " i=" << i;
         const double e = 0.5 * dot(s.v, s.v), h = enthalpy_double(g, s.T);
         EXPECT_NEAR(r.eD, e, 4e-5 * e) << "start " << start;
         EXPECT_NEAR(r.hD, h, 1e-5 * (h + e)) << "start " << start;
@@ -480,13 +479,11 @@ std::string choked_dfile() {
   text += value_line("Massenstrom:", {"4.0323892E+02"});
   text += " \r\n Flaechen gewichtete Mittelwerte\r\n ggf. bilanzgerecht irreversibel kurzzeitgemittelt\r\n";
   text += value_line("Statischer Druck:", {"1.0000000E+05"});
-  text +=
-      " \r\n Massenstrom gewichtete Mittelwerte\r\n ggf. bilanzgerecht irreversibel kurzzeitgemittelt\r\n";
+  text += " \r\n Massenstrom gewichtete Mittelwerte\r\n ggf. bilanzgerecht irreversibel kurzzeitgemittelt\r\n";
   text += value_line("Geschwindigkeit in Komponenten:", {"3.4718871E+02", "0.0000000E+00", "0.0000000E+00"});
   text += value_line("Spezifische Enthalpie:", {"-1.5492130E+04"});
   text += value_line("Spezifische kinetische Energie:", {"8.7666057E+04"});
-  text +=
-      " \r\n Massenstrom gewichtete Mittelwerte\r\n ggf. bilanzgerecht   reversibel kurzzeitgemittelt\r\n";
+  text += " \r\n Massenstrom gewichtete Mittelwerte\r\n ggf. bilanzgerecht   reversibel kurzzeitgemittelt\r\n";
   text += value_line("Spezifische Enthalpie:", {"-1.5492130E+04"});
   text += value_line("Spezifische kinetische Energie:", {"8.7666057E+04"});
   text += value_line("Spezifische Entropie:", {"0.0000000E+00"});

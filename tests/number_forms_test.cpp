@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "text/number_forms.h"
 #include "text/failures.h"
+#include "text/number_forms.h"
 
 namespace {
 
@@ -177,11 +177,15 @@ TEST(IntegerForms, I5AndTheTwelveColumnsOfAFreeFormatLine) {
 // single precision.
 TEST(RealConversion, RoundsStraightToSinglePrecision) {
   const char* texts[] = {
-      "1.0000000596046448",      // just above the midpoint of 1 and 1+2^-23
-      "1.0000001788139343",      // just below the midpoint of 1+2^-23 and 1+2^-22
-      "1.00000005960464478E0",   // the first one with an exponent
-      "16777217.000000001",      // just above the midpoint of 2^24 and 2^24+2
-      "0.1", "287.0", "3.4028235E38", "-2.5E-3", "123456789",
+      "1.0000000596046448",     // just above the midpoint of 1 and 1+2^-23
+      "1.0000001788139343",     // just below the midpoint of 1+2^-23 and 1+2^-22
+      "1.00000005960464478E0",  // the first one with an exponent
+      "16777217.000000001",     // just above the midpoint of 2^24 and 2^24+2
+      "0.1",
+      "287.0",
+      "3.4028235E38",
+      "-2.5E-3",
+      "123456789",
   };
   for (const char* text : texts) {
     float expected = 0.0f;
@@ -205,8 +209,8 @@ TEST(RealConversion, RoundsStraightToSinglePrecision) {
 // correctly rounding library conversion does.
 TEST(RealConversion, ShortDecimalsAgreeWithTheCorrectlyRoundedConversion) {
   std::mt19937 random(20261214u);
-  std::vector<std::string> texts = {"16777217", "16777219", "33554434", "3.3554434E7", "-16777217.0",
-                                    "0.5", "1e22", "1E-22", "9.9999999E+22", "1.17549435E-38"};
+  std::vector<std::string> texts = {"16777217", "16777219", "33554434", "3.3554434E7",   "-16777217.0",
+                                    "0.5",      "1e22",     "1E-22",    "9.9999999E+22", "1.17549435E-38"};
   for (int n = 0; n < 300000; ++n) {
     const int digits = 1 + static_cast<int>(random() % 16);
     std::string mantissa;
@@ -254,13 +258,13 @@ TEST(RealConversion, RangeIsDecidedByTheValueNotTheWrittenExponent) {
     float value;  // compared bit for bit where the status is ok
   };
   const Case cases[] = {
-      {"1" + zeros310 + "e-1", NumberStatus::out_of_range, 0.0f},        // 1E+309
-      {"-1" + zeros310 + "D-2", NumberStatus::out_of_range, 0.0f},       // -1E+308
+      {"1" + zeros310 + "e-1", NumberStatus::out_of_range, 0.0f},   // 1E+309
+      {"-1" + zeros310 + "D-2", NumberStatus::out_of_range, 0.0f},  // -1E+308
       {"1" + zeros310 + "." + zeros310 + "E-300", NumberStatus::ok, 1.0e10f},
-      {"0." + zeros330 + "1", NumberStatus::ok, 0.0f},                   // 1E-331
+      {"0." + zeros330 + "1", NumberStatus::ok, 0.0f},  // 1E-331
       {"-0." + zeros330 + "1", NumberStatus::ok, -0.0f},
-      {"0." + zeros330 + "1E+2", NumberStatus::ok, 0.0f},                // 1E-329
-      {"0." + zeros330 + "1E+400", NumberStatus::out_of_range, 0.0f},    // 1E+69
+      {"0." + zeros330 + "1E+2", NumberStatus::ok, 0.0f},              // 1E-329
+      {"0." + zeros330 + "1E+400", NumberStatus::out_of_range, 0.0f},  // 1E+69
       {"0." + zeros330 + "25E+331", NumberStatus::ok, 2.5f},
       {"1" + zeros330 + "e-331", NumberStatus::ok, 0.1f},
       {"3" + zeros310 + "E-340", NumberStatus::ok, 3.0e-30f},
@@ -270,8 +274,8 @@ TEST(RealConversion, RangeIsDecidedByTheValueNotTheWrittenExponent) {
       {"1E+99999999999999999999", NumberStatus::out_of_range, 0.0f},
       {"0.000E+99999999999999999999", NumberStatus::ok, 0.0f},
       {"3.4028235E38", NumberStatus::ok, std::numeric_limits<float>::max()},
-      {"3.4028236E38", NumberStatus::out_of_range, 0.0f},                // rounds beyond the largest float
-      {"7.00649232E-46", NumberStatus::ok, 0.0f},                        // half the smallest subnormal
+      {"3.4028236E38", NumberStatus::out_of_range, 0.0f},  // rounds beyond the largest float
+      {"7.00649232E-46", NumberStatus::ok, 0.0f},          // half the smallest subnormal
   };
   for (const Case& c : cases) {
     const kovral::RealConversion free = kovral::convert_free_real(c.text);
@@ -296,11 +300,11 @@ TEST(RunFloatingPointMode, SubnormalsAreConvertedExactly) {
   };
   const float smallest_subnormal = std::numeric_limits<float>::denorm_min();
   const Case cases[] = {
-      {"1.17549435E-38", std::numeric_limits<float>::min(), "  1.1754944E-38"},       // smallest normal
+      {"1.17549435E-38", std::numeric_limits<float>::min(), "  1.1754944E-38"},  // smallest normal
       {"1.17549421E-38", std::nextafter(std::numeric_limits<float>::min(), 0.0f), "  1.1754942E-38"},
-      {"1.40129846E-45", smallest_subnormal, "  1.4012985E-45"},                       // smallest subnormal
-      {"7.00649232E-46", 0.0f, "  0.0000000E+00"},  // half of it: the tie goes to the even zero
-      {"7.0064924E-46", smallest_subnormal, "  1.4012985E-45"},                        // just above half
+      {"1.40129846E-45", smallest_subnormal, "  1.4012985E-45"},  // smallest subnormal
+      {"7.00649232E-46", 0.0f, "  0.0000000E+00"},                // half of it: the tie goes to the even zero
+      {"7.0064924E-46", smallest_subnormal, "  1.4012985E-45"},   // just above half
       {"1.0E-40", 0x1.16c2p-133f, "  9.9999461E-41"},
       {"-1.0E-40", -0x1.16c2p-133f, " -9.9999461E-41"},
   };
@@ -332,7 +336,9 @@ TEST(FailureMessage, PrintableShowsEveryControlByteAsAQuestionMark) {
     const bool control = byte < 32 || (byte >= 127 && byte < 160);
     EXPECT_EQ(kovral::printable(text), control ? std::string("?") : text) << byte;
   }
-  EXPECT_EQ(kovral::quoted_excerpt("1.0\x9b" "31m"), "\"1.0?31m\"");
+  EXPECT_EQ(kovral::quoted_excerpt("1.0\x9b"
+                                   "31m"),
+            "\"1.0?31m\"");
 }
 
 }  // namespace

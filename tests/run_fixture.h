@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "bfile_builder.h"
 #include "app/run_messages.h"
+#include "bfile_builder.h"
 #include "files/bfile_reader.h"
 #include "gas/gas_data.h"
 #include "surface/mesh.h"

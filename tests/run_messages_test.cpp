@@ -27,7 +27,8 @@ std::vector<StopCase> stop_cases() {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   return {
-      {"Tfun", stop_for(kovral::TfunFailure{1.0e5f, -1.0f, 300.0f}),
+      {"Tfun",
+       stop_for(kovral::TfunFailure{1.0e5f, -1.0f, 300.0f}),
        {{" TFUN: H,HX,TX   100000.0      -1.000000       300.0000    "}, true, "TFUN"}},
       {"InvalidGas", stop_for(kovral::InvalidGas{"CPPOL"}), RunStop::after_wait(" GASDATEN UNGUELTIG: CPPOL")},
       {"GridFirst", stop_for(kovral::SizeLimit{Layout::structured_grid, false}),
@@ -42,7 +43,8 @@ std::vector<StopCase> stop_cases() {
        RunStop::after_wait(" PARAMETER IX*JX   ZU KLEIN")},
       {"TrianglesSecond", stop_for(kovral::SizeLimit{Layout::triangles, true}),
        RunStop::after_wait(" PARAMETER IX*JX*2 ZU KLEIN")},
-      {"NodeNumber", stop_for(kovral::BadNodeNumber{2, -1}), RunStop::after_wait(" ELEMENT,KNOTEN: " + i12(2) + i12(-1))},
+      {"NodeNumber", stop_for(kovral::BadNodeNumber{2, -1}),
+       RunStop::after_wait(" ELEMENT,KNOTEN: " + i12(2) + i12(-1))},
       {"BadTriangle", stop_for(kovral::BadTriangle{2, 0.0f, 300.0f}),
        RunStop::after_wait(" DREIECK N,PM,TM: " + i12(2) + "  0.0000000E+00" + "   300.0000    ")},
       {"BadTriangleNotFinite", stop_for(kovral::BadTriangle{1501, inf, nan}),
@@ -65,11 +67,11 @@ TEST(RunMessages, EachStopShowsItsLinesWaitAndStopText) {
 // A stop value thrown by a phase comes out as the stop that shows it; any
 // other exception passes unchanged.
 TEST(RunMessages, StopValuesOfThePhasesComeOutAsStops) {
-  const auto stop = kovral_test::stop_of(
-      [] { kovral::run_showing_stops([] { throw kovral::BadNodeNumber{3, 0}; }); });
+  const auto stop = kovral_test::stop_of([] { kovral::run_showing_stops([] { throw kovral::BadNodeNumber{3, 0}; }); });
   EXPECT_EQ(stop, RunStop::after_wait(" ELEMENT,KNOTEN: " + i12(3) + i12(0)));
-  const auto tfun = kovral_test::stop_of(
-      [] { kovral::run_showing_stops([] { throw kovral::TfunFailure{1.0f, 2.0f, 3.0f}; }); });
+  const auto tfun = kovral_test::stop_of([] {
+    kovral::run_showing_stops([] { throw kovral::TfunFailure{1.0f, 2.0f, 3.0f}; });
+  });
   ASSERT_TRUE(tfun.has_value());
   EXPECT_EQ(tfun->stop_text, "TFUN");
   const auto failure = kovral_test::failure_of([] {

@@ -17,9 +17,9 @@
 #include "program_run.h"
 
 namespace fs = std::filesystem;
+using kovral_test::bfile_answers;
 using kovral_test::GasFields;
 using kovral_test::Node;
-using kovral_test::bfile_answers;
 using kovral_test::RunFolder;
 
 namespace {
@@ -31,9 +31,9 @@ constexpr bool kSanitized = false;
 #endif
 
 const std::vector<Node> kNodes = {{0, 0, 0, 100, 5, 0, 1.0e5f, 300, 1e-3f, 5},
-                                      {0, 1, 0, 110, 0, 3, 1.01e5f, 305, 1e-3f, 6},
-                                      {0, 0, 1, 90, 0, 0, 0.99e5f, 295, 2e-3f, 4},
-                                      {0, 1, 1, 105, 2, 1, 1.0e5f, 302, 1e-3f, 5}};
+                                  {0, 1, 0, 110, 0, 3, 1.01e5f, 305, 1e-3f, 6},
+                                  {0, 0, 1, 90, 0, 0, 0.99e5f, 295, 2e-3f, 4},
+                                  {0, 1, 1, 105, 2, 1, 1.0e5f, 302, 1e-3f, 5}};
 const std::vector<std::vector<int>> kTriangles = {{1, 2, 3}, {2, 4, 3}};
 
 std::string bfile(bool turbulence = false, const GasFields& gas = {}, const std::vector<Node>& nodes = kNodes) {
@@ -50,7 +50,7 @@ struct LinkCase {
   const char* target;   // what it leads to
   std::string answers;  // a run from caseB.plt, or from caseD.dat
   int IKZM;
-  const char* words;    // nullptr: written through, status 0
+  const char* words;  // nullptr: written through, status 0
 };
 
 std::vector<LinkCase> link_cases() {
@@ -87,13 +87,17 @@ TEST(OutputIdentity, NoOutputReplacesTheInputOrAnotherOutput) {
     const auto run = folder.run(c.answers);
     if (c.words == nullptr) {
       EXPECT_EQ(run.status, 0) << c.name << run.err;
-      EXPECT_EQ(folder.read("other.txt").rfind(" Bilanzgerechte Fl\xE4" "chenmittelwerte\r\n", 0), 0u) << c.name;
+      EXPECT_EQ(folder.read("other.txt")
+                    .rfind(" Bilanzgerechte Fl\xE4"
+                           "chenmittelwerte\r\n",
+                           0),
+                0u)
+          << c.name;
       continue;
     }
     EXPECT_EQ(run.status, 9) << c.name << run.err;
     const std::string unit = std::string(c.link) == "caseD.dat" ? "12" : "14";
-    EXPECT_NE(run.err.find("output file cannot be opened (9), unit " + unit + ", file " + c.link + "\r\n  " +
-                           c.words),
+    EXPECT_NE(run.err.find("output file cannot be opened (9), unit " + unit + ", file " + c.link + "\r\n  " + c.words),
               std::string::npos)
         << c.name << ": " << run.err;
     if (std::string(c.target) == "caseC.plt") {
@@ -101,8 +105,7 @@ TEST(OutputIdentity, NoOutputReplacesTheInputOrAnotherOutput) {
     } else {
       EXPECT_EQ(folder.read(c.target), target_before) << c.name;
     }
-    EXPECT_EQ(folder.read(c.answers[0] == '1' ? "caseD.dat" : "caseB.plt"),
-              c.answers[0] == '1' ? target_before : input)
+    EXPECT_EQ(folder.read(c.answers[0] == '1' ? "caseD.dat" : "caseB.plt"), c.answers[0] == '1' ? target_before : input)
         << c.name;
   }
 }
@@ -135,8 +138,8 @@ TEST(OutputIdentity, NoOutputReplacesTheFilesBehindTheConsole) {
     folder.write("caseB.plt", bfile());
     folder.write("answers.txt", answers);
     fs::create_symlink(c.device, folder.path() / "caseE.dat");
-    const std::string command = "cd '" + folder.path().string() + "' && set -o pipefail && '" + KOVRAL_BINARY +
-                                "' " + c.command;
+    const std::string command =
+        "cd '" + folder.path().string() + "' && set -o pipefail && '" + KOVRAL_BINARY + "' " + c.command;
     const int raw = std::system(("bash -c \"" + command + "\"").c_str());
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     const std::string console = folder.read("console.txt");
@@ -145,12 +148,15 @@ TEST(OutputIdentity, NoOutputReplacesTheFilesBehindTheConsole) {
     EXPECT_EQ(folder.read("answers.txt"), answers) << c.name;
     if (c.words == nullptr) {
       EXPECT_EQ(status, 0) << c.name << errors;
-      EXPECT_NE(console.find(" Bilanzgerechte Fl\xE4" "chenmittelwerte\r\n"), std::string::npos) << c.name;
+      EXPECT_NE(console.find(" Bilanzgerechte Fl\xE4"
+                             "chenmittelwerte\r\n"),
+                std::string::npos)
+          << c.name;
       continue;
     }
     EXPECT_EQ(status, 9) << c.name << errors;
-    EXPECT_EQ(errors, std::string("kovral: output file cannot be opened (9), unit 14, file caseE.dat\r\n  ") +
-                          c.words + "\r\n")
+    EXPECT_EQ(errors,
+              std::string("kovral: output file cannot be opened (9), unit 14, file caseE.dat\r\n  ") + c.words + "\r\n")
         << c.name;
     EXPECT_EQ(console.find("chenmittelwerte"), std::string::npos) << c.name;
   }
@@ -206,11 +212,11 @@ const char* const kTooLong = "line longer than 16777216 characters";
 
 struct LargeCase {
   const char* name;
-  std::string start;         // written first
-  std::string piece;         // repeated `count` times
+  std::string start;  // written first
+  std::string piece;  // repeated `count` times
   std::size_t count;
-  std::string end;           // written last
-  bool console;              // the large text is the console input, else the B file
+  std::string end;  // written last
+  bool console;     // the large text is the console input, else the B file
   int status;
   const char* message;       // the first line of the failure message, or nullptr
   const char* detail_start;  // the detail line
@@ -348,7 +354,7 @@ TEST(HonestResults, NonFiniteMeansStopBeforeTheEFile) {
 // through the summed area is far below zero.
 std::string folded_bfile() {
   auto node = [](float x, float y, float z, float u) { return Node{x, y, z, u, 0, 0, 1.0e5f, 300}; };
-  const std::vector<Node> nodes = {node(0, 0, 0, 100),       node(0, 1, 0, 100),        node(0, 0, 1, 100),
+  const std::vector<Node> nodes = {node(0, 0, 0, 100),      node(0, 1, 0, 100),      node(0, 0, 1, 100),
                                    node(0.01f, 0, 0, -100), node(0.01f, 0, 1, -100), node(0.01f, 1.01f, 0, -100)};
   return kovral_test::triangle_bfile(nodes, {{1, 2, 3}, {4, 5, 6}}, false);
 }
@@ -437,7 +443,8 @@ TEST(HonestResults, SubnormalHeaderValueIsEchoedExactly) {
   const std::string echo = "  1.0045000E+03  0.0000000E+00  0.0000000E+00  9.9999461E-41  0.0000000E+00";
   EXPECT_EQ(kovral_test::crlf_lines(folder.read("caseD.dat"))[7].substr(32), echo);
   EXPECT_EQ(kovral_test::crlf_lines(folder.read("caseE.dat"))[7].substr(32), echo);
-  EXPECT_EQ(kovral_test::crlf_lines(folder.read("caseC.plt"))[6], "TEXT X=5 Y=84 H=1 T = \"CPPOL        = " + echo + "\"");
+  EXPECT_EQ(kovral_test::crlf_lines(folder.read("caseC.plt"))[6],
+            "TEXT X=5 Y=84 H=1 T = \"CPPOL        = " + echo + "\"");
 }
 
 }  // namespace

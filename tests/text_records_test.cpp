@@ -3,23 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
-#include <cstring>
-#include <random>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "text/line_source.h"
-#include "text/failures.h"
-#include "text/text_records.h"
 #include "run_fixture.h"
+#include "text/failures.h"
+#include "text/line_source.h"
+#include "text/text_records.h"
 
 namespace {
 
@@ -46,8 +46,7 @@ TEST(FreeLineRecord, WholeLines) {
   };
   const Case cases[] = {
       {FreeLine().text("HD").real(287.0f).record(), " HD   287.0000    "},
-      {FreeLine().text("KZM IZAE,N").integer(1001).integer(17).record(),
-       " KZM IZAE,N        1001          17"},
+      {FreeLine().text("KZM IZAE,N").integer(1001).integer(17).record(), " KZM IZAE,N        1001          17"},
       {FreeLine().record(), " "},
       {FreeLine().text("TEXTM1: ").text(heading).record(), " TEXTM1: " + heading},
       {FreeLine().text("NKNOT,NTRIA: ").integer(3).integer(1).record(), " NKNOT,NTRIA:            3           1"},
@@ -69,11 +68,7 @@ TEST(RecordLayoutWrite, TextInExactlyWColumns) {
     const char* expected;
   };
   const Case cases[] = {
-      {"B.plt", 5, "B.plt"},
-      {"ab", 5, "   ab"},
-      {"abcdefg", 5, "abcde"},
-      {"", 3, "   "},
-      {"ab  ", 6, "  ab  "},
+      {"B.plt", 5, "B.plt"}, {"ab", 5, "   ab"}, {"abcdefg", 5, "abcde"}, {"", 3, "   "}, {"ab  ", 6, "  ab  "},
   };
   for (const Case& c : cases) {
     std::string record = "<";
@@ -104,22 +99,14 @@ TEST(RecordLayoutRead, E15_0ReadsEveryNumberForm) {
     float expected;
   };
   const Case cases[] = {
-      {"            287", 287.0f},
-      {"287.0          ", 287.0f},
-      {"         2.87E2", 287.0f},
-      {"2.87e+2", 287.0f},  // the line ends inside the field
-      {"  2.87D2       ", 287.0f},
-      {"2.87d2", 287.0f},
-      {"         2.87+2", 287.0f},
-      {"2.87-2", 0.0287f},
-      {"      2 87     ", 287.0f},
-      {"  - 2 . 5 E 1  ", -25.0f},
-      {"  2.8700000E+02", 287.0f},
-      {"          .5", 0.5f},
-      {"-.5E-3", -0.0005f},
-      {"  3.4028235E+38", std::numeric_limits<float>::max()},
-      {"               ", 0.0f},
-      {"", 0.0f},
+      {"            287", 287.0f},    {"287.0          ", 287.0f},
+      {"         2.87E2", 287.0f},    {"2.87e+2", 287.0f},  // the line ends inside the field
+      {"  2.87D2       ", 287.0f},    {"2.87d2", 287.0f},
+      {"         2.87+2", 287.0f},    {"2.87-2", 0.0287f},
+      {"      2 87     ", 287.0f},    {"  - 2 . 5 E 1  ", -25.0f},
+      {"  2.8700000E+02", 287.0f},    {"          .5", 0.5f},
+      {"-.5E-3", -0.0005f},           {"  3.4028235E+38", std::numeric_limits<float>::max()},
+      {"               ", 0.0f},      {"", 0.0f},
       {"          287.0999", 287.0f},  // columns after the field are not read
   };
   for (const Case& c : cases) EXPECT_EQ(e15_0_after(c.line, 0), c.expected) << '"' << c.line << '"';
@@ -186,8 +173,8 @@ TEST(RecordLayoutRead, I5IgnoresBlanksAnywhere) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {"20000", 20000}, {"    3", 3},  {"3    ", 3},   {"1 2 3", 123}, {" -12 ", -12},
-      {"-  5", -5},     {" +7  ", 7},  {"     ", 0},   {"", 0},        {"99999", 99999},
+      {"20000", 20000}, {"    3", 3}, {"3    ", 3}, {"1 2 3", 123}, {" -12 ", -12},
+      {"-  5", -5},     {" +7  ", 7}, {"     ", 0}, {"", 0},        {"99999", 99999},
   };
   for (const Case& c : cases) {
     FileLines file(8, "probe.plt", std::string(c.field) + "\n");
@@ -213,8 +200,8 @@ TEST(RecordLayoutRead, MalformedFieldIsAConversionFailure) {
     bool real;
   };
   const Case cases[] = {
-      {"2.8x7", true}, {"1E39", true}, {"-1E39", true}, {"1.2.3", true}, {"12E", true},
-      {"E5", true},    {"+-1", true},  {"1,5", true},   {"12a45", false}, {"1.5", false}, {"1E2", false},
+      {"2.8x7", true}, {"1E39", true}, {"-1E39", true},  {"1.2.3", true}, {"12E", true},  {"E5", true},
+      {"+-1", true},   {"1,5", true},  {"12a45", false}, {"1.5", false},  {"1E2", false},
   };
   for (const Case& c : cases) {
     FileLines file(8, "caseB.plt", std::string("first line\n") + std::string(38, '-') + c.field + "\n");
@@ -476,8 +463,9 @@ TEST(FreeFormatRead, LfAndCrLfInputReadTheSame) {
 // same failures.
 TEST(FreeFormatRead, OneLineRecordsReadAsRecordsOverSeveralLines) {
   std::mt19937 random(7u);
-  const char* const forms[] = {"%d", "-%d.%d", "%d.%dE+%d", "%d.%de-%d", "%d.%dD%d", "+%d.%d", "%d.", ".%d",
-                               "%d.%dE%d", "0.%d0000000E+00", "%d*%d", "%d.%d,", "1e", "x%d", "%d.%de-50"};
+  const char* const forms[] = {"%d",     "-%d.%d", "%d.%dE+%d", "%d.%de-%d", "%d.%dD%d",
+                               "+%d.%d", "%d.",    ".%d",       "%d.%dE%d",  "0.%d0000000E+00",
+                               "%d*%d",  "%d.%d,", "1e",        "x%d",       "%d.%de-50"};
   for (int n = 0; n < 20000; ++n) {
     std::vector<std::string> tokens;
     for (int v = 0; v < 8; ++v) {

@@ -39,13 +39,13 @@
 namespace {
 
 using kovral::AveragingStart;
+using kovral::BadTriangle;
 using kovral::GasData;
 using kovral::Layout;
 using kovral::MeshStore;
-using kovral::BadTriangle;
-using kovral::UndefinedSurface;
 using kovral::SurfaceSums;
 using kovral::TriangleResults;
+using kovral::UndefinedSurface;
 using namespace kovral_test;
 
 const std::string kWait = " Zum Beenden Taste druecken!";
@@ -222,8 +222,7 @@ Reference reference_sums(const Surface& surface, const GasData& g, bool cylindri
     const Node& C = surface.nodes[t[2] - 1];
     const double e1[3] = {B.x - A.x * 1.0, B.y - A.y * 1.0, B.z - A.z * 1.0};
     const double e2[3] = {C.x - A.x * 1.0, C.y - A.y * 1.0, C.z - A.z * 1.0};
-    const double N[3] = {e1[1] * e2[2] - e2[1] * e1[2], e2[0] * e1[2] - e1[0] * e2[2],
-                         e1[0] * e2[1] - e1[1] * e2[0]};
+    const double N[3] = {e1[1] * e2[2] - e2[1] * e1[2], e2[0] * e1[2] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
     const MeanState m = mean_state(A, B, C);
     const double rho = m.p / (g.RGAS * m.T);
     const double h = enthalpy_double(g, m.T);
@@ -238,9 +237,21 @@ Reference reference_sums(const Surface& surface, const GasData& g, bool cylindri
       Vc[1] = m.v[2] * sn + m.v[1] * cs;
       Vc[2] = m.v[2] * cs - m.v[1] * sn;
     }
-    const double terms[15] = {0.5 * Nc[0], 0.5 * Nc[1], 0.5 * Nc[2], 0.5 * m.p * Nc[0], 0.5 * m.p * Nc[1],
-                              0.5 * m.p * Nc[2], mt * Vc[0], mt * Vc[1], mt * Vc[2], mt,
-                              mt * h, mt * m.e, mt * h, mt * m.e, mt * s};
+    const double terms[15] = {0.5 * Nc[0],
+                              0.5 * Nc[1],
+                              0.5 * Nc[2],
+                              0.5 * m.p * Nc[0],
+                              0.5 * m.p * Nc[1],
+                              0.5 * m.p * Nc[2],
+                              mt * Vc[0],
+                              mt * Vc[1],
+                              mt * Vc[2],
+                              mt,
+                              mt * h,
+                              mt * m.e,
+                              mt * h,
+                              mt * m.e,
+                              mt * s};
     for (int i = 0; i < 15; ++i) {
       ref.sum[i] += terms[i];
       ref.magnitude[i] += std::fabs(terms[i]);
@@ -323,15 +334,13 @@ TEST(TriangleLoop, UniformFieldGivesTheUniformStateOnAnyMesh) {
   EXPECT_NEAR(sums.SSS / sums.SMDOT, entropy, 1e-5 * entropy);
   // Each triangle of the annulus is smaller than 0.1 m^2.
   const double area_bound = 0.1 * static_cast<double>(surface.triangles.size());
-  for (int i = 0; i < 3; ++i)
-    EXPECT_NEAR(sums.SPF[i], 95000.0 * sums.SAV[i], 1e-5 * 95000.0 * area_bound) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(sums.SPF[i], 95000.0 * sums.SAV[i], 1e-5 * 95000.0 * area_bound) << i;
   const double rho = 95000.0 / (g.RGAS * 310.0);
   EXPECT_NEAR(loop.start.start_density, rho, 1e-6 * rho);
   for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
     ASSERT_EQ(loop.results.PD[t], 95000.0f) << "triangle " << t + 1;
     ASSERT_EQ(loop.results.TD[t], 310.0f) << "triangle " << t + 1;
-    ASSERT_EQ(slice(loop.results.UVWD, 3 * t, 3), (std::vector<float>{120.0f, -15.0f, 30.0f}))
-        << "triangle " << t + 1;
+    ASSERT_EQ(slice(loop.results.UVWD, 3 * t, 3), (std::vector<float>{120.0f, -15.0f, 30.0f})) << "triangle " << t + 1;
   }
 }
 
@@ -342,12 +351,9 @@ TEST(TriangleLoop, UniformFieldGivesTheUniformStateOnAnyMesh) {
 // and one whose centroid lies on the positive z axis; both face +x.
 Surface axis_triangles(std::array<float, 3> velocity_on_y_axis, std::array<float, 3> velocity_on_z_axis) {
   Surface s;
-  auto node = [](float y, float z, std::array<float, 3> v) {
-    return Node{0, y, z, v[0], v[1], v[2], 1.0e5f, 300};
-  };
-  s.nodes = {node(1, -0.5f, velocity_on_y_axis), node(2, 0, velocity_on_y_axis),
-             node(1, 0.5f, velocity_on_y_axis),  node(-0.5f, 1, velocity_on_z_axis),
-             node(0.5f, 1, velocity_on_z_axis),  node(0, 2, velocity_on_z_axis)};
+  auto node = [](float y, float z, std::array<float, 3> v) { return Node{0, y, z, v[0], v[1], v[2], 1.0e5f, 300}; };
+  s.nodes = {node(1, -0.5f, velocity_on_y_axis), node(2, 0, velocity_on_y_axis),    node(1, 0.5f, velocity_on_y_axis),
+             node(-0.5f, 1, velocity_on_z_axis), node(0.5f, 1, velocity_on_z_axis), node(0, 2, velocity_on_z_axis)};
   s.triangles = {{1, 2, 3}, {4, 5, 6}};
   return s;
 }
@@ -437,8 +443,7 @@ TEST(TriangleLoop, FullTriangleCapacity) {
   m.NQUAD = 20000;
   kovral::build_mesh(m, Layout::quadrilaterals, false);
   ASSERT_EQ(m.NTRIA, 40000);
-  const std::vector<float> xyz = slice(m.XYZ, 0, 60000), uvw = slice(m.UVW, 0, 60000),
-                           tn = slice(m.TN, 0, 20000);
+  const std::vector<float> xyz = slice(m.XYZ, 0, 60000), uvw = slice(m.UVW, 0, 60000), tn = slice(m.TN, 0, 20000);
   TriangleResults results;
   const AveragingStart start = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, &results);
   EXPECT_GT(start.start_density, 1.0f);
@@ -547,10 +552,12 @@ TEST(TriangleLoop, OnSeveralThreadsTheFirstBadTriangleInOrderStops) {
   Surface grid = turbulent_grid(40, 40);
   // Nodes of triangle 1501 (in the second of three ranges) and 2601 (third).
   for (int t : {2600, 1500})
-    for (int corner : grid.triangles[static_cast<std::size_t>(t)]) grid.nodes[static_cast<std::size_t>(corner - 1)].p = -1.0f;
+    for (int corner : grid.triangles[static_cast<std::size_t>(t)])
+      grid.nodes[static_cast<std::size_t>(corner - 1)].p = -1.0f;
   LoopRun loop(grid);
-  const std::optional<BadTriangle> stop = ending_of<BadTriangle>(
-      [&] { kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results); });
+  const std::optional<BadTriangle> stop = ending_of<BadTriangle>([&] {
+    kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results);
+  });
   ASSERT_TRUE(stop.has_value());
   EXPECT_EQ(stop->triangle, 1501);
 }
@@ -711,7 +718,7 @@ struct BadTriangleCase {
   const char* name;
   std::array<float, 3> p, T;
   bool short_time;
-  bool first;  // the bad triangle comes first (else second)
+  bool first;    // the bad triangle comes first (else second)
   float pm, Tm;  // the node means the stop names
 };
 
@@ -753,66 +760,21 @@ TEST_P(TriangleLoopBadTriangle, StopsNamingTheTriangle) {
 const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(MeanStates, TriangleLoopBadTriangle,
-                         testing::Values(BadTriangleCase{"PressureZero",
-                                                         {1.0e5f, -5.0e4f, -5.0e4f},
-                                                         {300, 300, 300},
-                                                         false,
-                                                         false,
-                                                         0.0f,
-                                                         300.0f},
-                                         BadTriangleCase{"PressureNegative",
-                                                         {-3.0e5f, 0, 0},
-                                                         {300, 300, 300},
-                                                         false,
-                                                         false,
-                                                         -1.0e5f,
-                                                         300.0f},
-                                         BadTriangleCase{"TemperatureZero",
-                                                         {1.0e5f, 1.0e5f, 1.0e5f},
-                                                         {300, -300, 0},
-                                                         false,
-                                                         false,
-                                                         1.0e5f,
-                                                         0.0f},
-                                         BadTriangleCase{"TemperatureNegative",
-                                                         {1.0e5f, 1.0e5f, 1.0e5f},
-                                                         {-30, -30, -30},
-                                                         false,
-                                                         false,
-                                                         1.0e5f,
-                                                         -30.0f},
-                                         BadTriangleCase{"PressureInfinite",
-                                                         {kInf, 1.0e5f, 1.0e5f},
-                                                         {300, 300, 300},
-                                                         false,
-                                                         false,
-                                                         kInf,
-                                                         300.0f},
-                                         BadTriangleCase{"TemperatureNotANumber",
-                                                         {1.0e5f, 1.0e5f, 1.0e5f},
-                                                         {kNaN, 300, 300},
-                                                         false,
-                                                         false,
-                                                         1.0e5f,
-                                                         kNaN},
-                                         BadTriangleCase{"FirstTriangleBeforeShortTimeStep",
-                                                         {1.0e5f, 1.0e5f, 1.0e5f},
-                                                         {0, 0, 0},
-                                                         true,
-                                                         true,
-                                                         1.0e5f,
-                                                         0.0f},
-                                         BadTriangleCase{"SecondTriangleWithShortTimeStep",
-                                                         {-1.0f, -1.0f, -1.0f},
-                                                         {300, 300, 300},
-                                                         true,
-                                                         false,
-                                                         -1.0f,
-                                                         300.0f}),
-                         [](const testing::TestParamInfo<BadTriangleCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    MeanStates, TriangleLoopBadTriangle,
+    testing::Values(
+        BadTriangleCase{"PressureZero", {1.0e5f, -5.0e4f, -5.0e4f}, {300, 300, 300}, false, false, 0.0f, 300.0f},
+        BadTriangleCase{"PressureNegative", {-3.0e5f, 0, 0}, {300, 300, 300}, false, false, -1.0e5f, 300.0f},
+        BadTriangleCase{"TemperatureZero", {1.0e5f, 1.0e5f, 1.0e5f}, {300, -300, 0}, false, false, 1.0e5f, 0.0f},
+        BadTriangleCase{"TemperatureNegative", {1.0e5f, 1.0e5f, 1.0e5f}, {-30, -30, -30}, false, false, 1.0e5f, -30.0f},
+        BadTriangleCase{"PressureInfinite", {kInf, 1.0e5f, 1.0e5f}, {300, 300, 300}, false, false, kInf, 300.0f},
+        BadTriangleCase{
+            "TemperatureNotANumber", {1.0e5f, 1.0e5f, 1.0e5f}, {kNaN, 300, 300}, false, false, 1.0e5f, kNaN},
+        BadTriangleCase{
+            "FirstTriangleBeforeShortTimeStep", {1.0e5f, 1.0e5f, 1.0e5f}, {0, 0, 0}, true, true, 1.0e5f, 0.0f},
+        BadTriangleCase{
+            "SecondTriangleWithShortTimeStep", {-1.0f, -1.0f, -1.0f}, {300, 300, 300}, true, false, -1.0f, 300.0f}),
+    [](const testing::TestParamInfo<BadTriangleCase>& info) { return std::string(info.param.name); });
 
 constexpr int kAsLoaded = -1000;
 
@@ -884,12 +846,9 @@ void PrintTo(const WholeStopCase& c, std::ostream* os) { *os << c.name; }
 // The answer that picks a layout in the dialogue.
 int layout_answer(Layout layout) {
   switch (layout) {
-    case Layout::structured_grid:
-      return 0;
-    case Layout::quadrilaterals:
-      return 1;
-    case Layout::triangles:
-      return 2;
+    case Layout::structured_grid: return 0;
+    case Layout::quadrilaterals: return 1;
+    case Layout::triangles: return 2;
   }
   return -1;
 }
@@ -898,8 +857,7 @@ std::vector<WholeStopCase> whole_stop_cases() {
   std::string thin = zone_line(Layout::structured_grid, 1, 3);
   for (int J = 0; J < 3; ++J) thin += node_line({0, 0, 1.0f * J, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, true);
   auto three_nodes = [](float T2, float u) {
-    return node_line({0, 0, 0, u, 0, 0, 1.0e5f, 300}, false) +
-           node_line({0, 1, 0, u, 0, 0, 1.0e5f, T2}, false) +
+    return node_line({0, 0, 0, u, 0, 0, 1.0e5f, 300}, false) + node_line({0, 1, 0, u, 0, 0, 1.0e5f, T2}, false) +
            node_line({0, 0, 1, u, 0, 0, 1.0e5f, 300}, false);
   };
   auto triangle_file = [&](float T2, float u) {
@@ -925,8 +883,8 @@ std::vector<WholeStopCase> whole_stop_cases() {
        Layout::triangles,
        false,
        triangle_file(-600.0f, 10.0f),
-       {" NKNOT,NTRIA: " + i12(3) + i12(1),
-        " DREIECK N,PM,TM: " + i12(1) + "   100000.0    " + "  0.0000000E+00", kWait}},
+       {" NKNOT,NTRIA: " + i12(3) + i12(1), " DREIECK N,PM,TM: " + i12(1) + "   100000.0    " + "  0.0000000E+00",
+        kWait}},
       {"NoMassFlow",
        Layout::triangles,
        false,

@@ -67,26 +67,26 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kHub = 0.30;               // hub radius [m]
-constexpr double kTip = 0.40;               // tip radius [m]
+constexpr double kHub = 0.30;  // hub radius [m]
+constexpr double kTip = 0.40;  // tip radius [m]
 constexpr int kBlades = 36;
 constexpr double kPitch = 2.0 * kPi / kBlades;  // sector width [rad]
-constexpr double kPhi0 = 0.40;              // start angle of the sector [rad]
-constexpr int kMaxCount = 99999;            // largest count that fits in five columns
-constexpr long kMaxGridNodes = 5000000;     // sanity limit for layout 0
+constexpr double kPhi0 = 0.40;                  // start angle of the sector [rad]
+constexpr int kMaxCount = 99999;                // largest count that fits in five columns
+constexpr long kMaxGridNodes = 5000000;         // sanity limit for layout 0
 
 // ---------------------------------------------------------------------------
 // Command line
 
 struct Options {
-    int layout = -1;
-    int ikzm = -1;
-    int izyl = 0;
-    int ni = -1, nj = -1;
-    int nodes = -1, elements = -1;
-    int cppoly = 0;
-    std::string out;
-    std::uint64_t seed = 0;
+  int layout = -1;
+  int ikzm = -1;
+  int izyl = 0;
+  int ni = -1, nj = -1;
+  int nodes = -1, elements = -1;
+  int cppoly = 0;
+  std::string out;
+  std::uint64_t seed = 0;
 };
 
 const char* const kUsage =
@@ -95,157 +95,164 @@ const char* const kUsage =
     "                  [--cppoly 0|1] [--out FILE] [--seed S]\n";
 
 [[noreturn]] void usage_error(const std::string& msg) {
-    std::fprintf(stderr, "make_bfile: %s\n%s", msg.c_str(), kUsage);
-    std::exit(2);
+  std::fprintf(stderr, "make_bfile: %s\n%s", msg.c_str(), kUsage);
+  std::exit(2);
 }
 
 long parse_long(const std::string& opt, const std::string& text, long lo, long hi) {
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < lo || v > hi)
-        usage_error("bad value '" + text + "' for " + opt + " (allowed " + std::to_string(lo) +
-                    ".." + std::to_string(hi) + ")");
-    return v;
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < lo || v > hi)
+    usage_error("bad value '" + text + "' for " + opt + " (allowed " + std::to_string(lo) + ".." + std::to_string(hi) +
+                ")");
+  return v;
 }
 
 Options parse_options(int argc, char** argv) {
-    Options o;
-    for (int a = 1; a < argc; ++a) {
-        std::string opt = argv[a];
-        if (opt == "-h" || opt == "--help") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        }
-        std::string val;
-        if (auto eq = opt.find('='); opt.rfind("--", 0) == 0 && eq != std::string::npos) {
-            val = opt.substr(eq + 1);
-            opt.resize(eq);
-        } else {
-            if (a + 1 >= argc) usage_error("missing value for " + opt);
-            val = argv[++a];
-        }
-        if (opt == "--layout") o.layout = int(parse_long(opt, val, 0, 2));
-        else if (opt == "--ikzm") o.ikzm = int(parse_long(opt, val, 0, 1));
-        else if (opt == "--izyl") o.izyl = int(parse_long(opt, val, 0, 1));
-        else if (opt == "--ni") o.ni = int(parse_long(opt, val, 0, kMaxCount));
-        else if (opt == "--nj") o.nj = int(parse_long(opt, val, 0, kMaxCount));
-        else if (opt == "--nodes") o.nodes = int(parse_long(opt, val, 0, kMaxCount));
-        else if (opt == "--elements") o.elements = int(parse_long(opt, val, 0, kMaxCount));
-        else if (opt == "--cppoly") o.cppoly = int(parse_long(opt, val, 0, 1));
-        else if (opt == "--out") o.out = val;
-        else if (opt == "--seed") {
-            errno = 0;
-            char* end = nullptr;
-            unsigned long long s = std::strtoull(val.c_str(), &end, 10);
-            if (val.empty() || *end != '\0' || errno != 0 || val[0] == '-')
-                usage_error("bad value '" + val + "' for --seed");
-            o.seed = s;
-        } else {
-            usage_error("unknown option " + opt);
-        }
+  Options o;
+  for (int a = 1; a < argc; ++a) {
+    std::string opt = argv[a];
+    if (opt == "-h" || opt == "--help") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
     }
-    if (o.layout < 0) usage_error("--layout is required");
-    if (o.ikzm < 0) usage_error("--ikzm is required");
-    if (o.layout == 0) {
-        if (o.nodes >= 0 || o.elements >= 0) usage_error("--nodes/--elements apply to layouts 1 and 2");
-        if (o.ni < 0) o.ni = 25;
-        if (o.nj < 0) o.nj = 12;
-        if (long(o.ni) * o.nj > kMaxGridNodes) usage_error("grid too large");
+    std::string val;
+    if (auto eq = opt.find('='); opt.rfind("--", 0) == 0 && eq != std::string::npos) {
+      val = opt.substr(eq + 1);
+      opt.resize(eq);
     } else {
-        if (o.ni >= 0 || o.nj >= 0) usage_error("--ni/--nj apply to layout 0");
-        if (o.nodes < 0) o.nodes = 300;
-        const int minNodes = o.layout == 1 ? 4 : 3;
-        if (o.nodes < minNodes)
-            usage_error("layout " + std::to_string(o.layout) + " needs at least " +
-                        std::to_string(minNodes) + " nodes");
+      if (a + 1 >= argc) usage_error("missing value for " + opt);
+      val = argv[++a];
     }
-    return o;
+    if (opt == "--layout")
+      o.layout = int(parse_long(opt, val, 0, 2));
+    else if (opt == "--ikzm")
+      o.ikzm = int(parse_long(opt, val, 0, 1));
+    else if (opt == "--izyl")
+      o.izyl = int(parse_long(opt, val, 0, 1));
+    else if (opt == "--ni")
+      o.ni = int(parse_long(opt, val, 0, kMaxCount));
+    else if (opt == "--nj")
+      o.nj = int(parse_long(opt, val, 0, kMaxCount));
+    else if (opt == "--nodes")
+      o.nodes = int(parse_long(opt, val, 0, kMaxCount));
+    else if (opt == "--elements")
+      o.elements = int(parse_long(opt, val, 0, kMaxCount));
+    else if (opt == "--cppoly")
+      o.cppoly = int(parse_long(opt, val, 0, 1));
+    else if (opt == "--out")
+      o.out = val;
+    else if (opt == "--seed") {
+      errno = 0;
+      char* end = nullptr;
+      unsigned long long s = std::strtoull(val.c_str(), &end, 10);
+      if (val.empty() || *end != '\0' || errno != 0 || val[0] == '-') usage_error("bad value '" + val + "' for --seed");
+      o.seed = s;
+    } else {
+      usage_error("unknown option " + opt);
+    }
+  }
+  if (o.layout < 0) usage_error("--layout is required");
+  if (o.ikzm < 0) usage_error("--ikzm is required");
+  if (o.layout == 0) {
+    if (o.nodes >= 0 || o.elements >= 0) usage_error("--nodes/--elements apply to layouts 1 and 2");
+    if (o.ni < 0) o.ni = 25;
+    if (o.nj < 0) o.nj = 12;
+    if (long(o.ni) * o.nj > kMaxGridNodes) usage_error("grid too large");
+  } else {
+    if (o.ni >= 0 || o.nj >= 0) usage_error("--ni/--nj apply to layout 0");
+    if (o.nodes < 0) o.nodes = 300;
+    const int minNodes = o.layout == 1 ? 4 : 3;
+    if (o.nodes < minNodes)
+      usage_error("layout " + std::to_string(o.layout) + " needs at least " + std::to_string(minNodes) + " nodes");
+  }
+  return o;
 }
 
 // ---------------------------------------------------------------------------
 // Random numbers (splitmix64: the same sequence on every platform)
 
 class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    double symmetric() { return double(next() >> 11) * 0x1.0p-52 - 1.0; }  // [-1, 1)
-    std::size_t below(std::size_t n) { return std::size_t(next() % n); }
+ public:
+  explicit Rng(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  double symmetric() { return double(next() >> 11) * 0x1.0p-52 - 1.0; }  // [-1, 1)
+  std::size_t below(std::size_t n) { return std::size_t(next() % n); }
 
-private:
-    std::uint64_t state_;
+ private:
+  std::uint64_t state_;
 };
 
 // ---------------------------------------------------------------------------
 // The flow
 
 struct Point {
-    double x, r, phi;
+  double x, r, phi;
 };
 
 struct FlowValues {
-    double u, vr, vphi, p, t, etat, tke;
+  double u, vr, vphi, p, t, etat, tke;
 };
 
 FlowValues flow_at(double r, double phi, Rng* noise) {
-    const double s = (r - kHub) / (kTip - kHub);         // 0 at the hub, 1 at the tip
-    const double xi = (phi - kPhi0) / kPitch;            // 0..1 across the pitch
-    const double xiWake = 0.45 + 0.10 * s;               // leaning wake centre line
-    const double d = (xi - xiWake) / 0.09;
-    const double g = std::exp(-0.5 * d * d);             // wake shape, 1 on the centre line
-    const double e = std::exp(-s / 0.08) + std::exp(-(1.0 - s) / 0.08);  // end-wall layers
+  const double s = (r - kHub) / (kTip - kHub);  // 0 at the hub, 1 at the tip
+  const double xi = (phi - kPhi0) / kPitch;     // 0..1 across the pitch
+  const double xiWake = 0.45 + 0.10 * s;        // leaning wake centre line
+  const double d = (xi - xiWake) / 0.09;
+  const double g = std::exp(-0.5 * d * d);                             // wake shape, 1 on the centre line
+  const double e = std::exp(-s / 0.08) + std::exp(-(1.0 - s) / 0.08);  // end-wall layers
 
-    FlowValues f;
-    f.u = (135.0 + 8.0 * s - 10.0 * e) * (1.0 - 0.20 * g);
-    f.vphi = 42.0 * (0.35 / r) * (1.0 + 0.15 * g);
-    f.vr = 2.5 * std::sin(kPi * s) + 2.0 * g;
-    f.p = 95000.0 + 5000.0 * s * (1.2 - 0.2 * s) - 120.0 * std::cos(2.0 * kPi * xi);
-    f.t = 302.0 + 6.0 * s + 8.0 * g + 2.0 * e;
-    f.etat = 1.2e-3 * (1.0 + 0.8 * e) + 7.5e-3 * g;
-    f.tke = 4.0 + 42.0 * g + 6.0 * e;
-    if (noise) {
-        f.u *= 1.0 + 0.005 * noise->symmetric();
-        f.vphi *= 1.0 + 0.005 * noise->symmetric();
-        f.vr += 0.2 * noise->symmetric();
-        f.p += 15.0 * noise->symmetric();
-        f.t += 0.15 * noise->symmetric();
-        f.etat *= 1.0 + 0.02 * noise->symmetric();
-        f.tke *= 1.0 + 0.02 * noise->symmetric();
-    }
-    return f;
+  FlowValues f;
+  f.u = (135.0 + 8.0 * s - 10.0 * e) * (1.0 - 0.20 * g);
+  f.vphi = 42.0 * (0.35 / r) * (1.0 + 0.15 * g);
+  f.vr = 2.5 * std::sin(kPi * s) + 2.0 * g;
+  f.p = 95000.0 + 5000.0 * s * (1.2 - 0.2 * s) - 120.0 * std::cos(2.0 * kPi * xi);
+  f.t = 302.0 + 6.0 * s + 8.0 * g + 2.0 * e;
+  f.etat = 1.2e-3 * (1.0 + 0.8 * e) + 7.5e-3 * g;
+  f.tke = 4.0 + 42.0 * g + 6.0 * e;
+  if (noise) {
+    f.u *= 1.0 + 0.005 * noise->symmetric();
+    f.vphi *= 1.0 + 0.005 * noise->symmetric();
+    f.vr += 0.2 * noise->symmetric();
+    f.p += 15.0 * noise->symmetric();
+    f.t += 0.15 * noise->symmetric();
+    f.etat *= 1.0 + 0.02 * noise->symmetric();
+    f.tke *= 1.0 + 0.02 * noise->symmetric();
+  }
+  return f;
 }
 
 // The ten node columns as they are written.
 using NodeRecord = std::array<double, 10>;
 
 NodeRecord node_record(const Point& pt, int izyl, Rng* noise) {
-    const FlowValues f = flow_at(pt.r, pt.phi, noise);
-    NodeRecord rec{};
-    rec[0] = pt.x;
-    rec[3] = f.u;
-    if (izyl == 1) {
-        rec[1] = pt.r;
-        rec[2] = pt.phi;
-        rec[4] = f.vr;
-        rec[5] = f.vphi;
-    } else {
-        const double c = std::cos(pt.phi), sn = std::sin(pt.phi);
-        rec[1] = pt.r * c;
-        rec[2] = pt.r * sn;
-        rec[4] = f.vr * c - f.vphi * sn;
-        rec[5] = f.vr * sn + f.vphi * c;
-    }
-    rec[6] = f.p;
-    rec[7] = f.t;
-    rec[8] = f.etat;
-    rec[9] = f.tke;
-    return rec;
+  const FlowValues f = flow_at(pt.r, pt.phi, noise);
+  NodeRecord rec{};
+  rec[0] = pt.x;
+  rec[3] = f.u;
+  if (izyl == 1) {
+    rec[1] = pt.r;
+    rec[2] = pt.phi;
+    rec[4] = f.vr;
+    rec[5] = f.vphi;
+  } else {
+    const double c = std::cos(pt.phi), sn = std::sin(pt.phi);
+    rec[1] = pt.r * c;
+    rec[2] = pt.r * sn;
+    rec[4] = f.vr * c - f.vphi * sn;
+    rec[5] = f.vr * sn + f.vphi * c;
+  }
+  rec[6] = f.p;
+  rec[7] = f.t;
+  rec[8] = f.etat;
+  rec[9] = f.tke;
+  return rec;
 }
 
 // ---------------------------------------------------------------------------
@@ -254,196 +261,195 @@ NodeRecord node_record(const Point& pt, int izyl, Rng* noise) {
 // Grid point (i, j), 0-based, i radial (hub to tip), j circumferential.
 // Node index (0-based) is j*ni + i, so i runs fastest.
 std::vector<Point> grid_points(int ni, int nj, Rng* jitter) {
-    std::vector<Point> pts;
-    pts.reserve(std::size_t(ni) * std::size_t(nj));
-    const double dr = ni > 1 ? (kTip - kHub) / (ni - 1) : 0.0;
-    const double dphi = nj > 1 ? kPitch / (nj - 1) : 0.0;
-    for (int j = 0; j < nj; ++j) {
-        for (int i = 0; i < ni; ++i) {
-            double r = ni > 1 ? kHub + dr * i : 0.5 * (kHub + kTip);
-            double phi = nj > 1 ? kPhi0 + dphi * j : kPhi0 + 0.5 * kPitch;
-            if (jitter && i > 0 && i < ni - 1 && j > 0 && j < nj - 1) {
-                r += 0.15 * dr * jitter->symmetric();
-                phi += 0.15 * dphi * jitter->symmetric();
-            }
-            pts.push_back({0.0, r, phi});
-        }
+  std::vector<Point> pts;
+  pts.reserve(std::size_t(ni) * std::size_t(nj));
+  const double dr = ni > 1 ? (kTip - kHub) / (ni - 1) : 0.0;
+  const double dphi = nj > 1 ? kPitch / (nj - 1) : 0.0;
+  for (int j = 0; j < nj; ++j) {
+    for (int i = 0; i < ni; ++i) {
+      double r = ni > 1 ? kHub + dr * i : 0.5 * (kHub + kTip);
+      double phi = nj > 1 ? kPhi0 + dphi * j : kPhi0 + 0.5 * kPitch;
+      if (jitter && i > 0 && i < ni - 1 && j > 0 && j < nj - 1) {
+        r += 0.15 * dr * jitter->symmetric();
+        phi += 0.15 * dphi * jitter->symmetric();
+      }
+      pts.push_back({0.0, r, phi});
     }
-    return pts;
+  }
+  return pts;
 }
 
 // Point at the Cartesian mean of four points.
 Point centre_of(const Point& a, const Point& b, const Point& c, const Point& d) {
-    double y = 0.0, z = 0.0;
-    for (const Point* p : {&a, &b, &c, &d}) {
-        y += p->r * std::cos(p->phi);
-        z += p->r * std::sin(p->phi);
-    }
-    y *= 0.25;
-    z *= 0.25;
-    return {0.0, std::hypot(y, z), std::atan2(z, y)};
+  double y = 0.0, z = 0.0;
+  for (const Point* p : {&a, &b, &c, &d}) {
+    y += p->r * std::cos(p->phi);
+    z += p->r * std::sin(p->phi);
+  }
+  y *= 0.25;
+  z *= 0.25;
+  return {0.0, std::hypot(y, z), std::atan2(z, y)};
 }
 
 struct Element {
-    std::array<int, 4> n{};  // 0-based node indices; 3 used for triangles
-    bool rotatable = true;   // a different starting corner keeps the element valid
+  std::array<int, 4> n{};  // 0-based node indices; 3 used for triangles
+  bool rotatable = true;   // a different starting corner keeps the element valid
 };
 
 struct Mesh {
-    std::vector<Point> pts;
-    std::vector<Element> elems;
-    int cornersPerElement = 0;  // 0 (layout 0), 4 or 3
-    int unusedNodes = 0;
+  std::vector<Point> pts;
+  std::vector<Element> elems;
+  int cornersPerElement = 0;  // 0 (layout 0), 4 or 3
+  int unusedNodes = 0;
 };
 
 // Grid for an unstructured layout: about twice as many points around as radially.
 void choose_grid(int nodes, int& ni, int& nj) {
-    ni = std::max(2, int(std::lround(std::sqrt(nodes / 2.0))));
-    nj = nodes / ni;
-    if (nj < 2 || nodes - ni * nj > (ni - 1) * (nj - 1)) {
-        ni = 2;
-        nj = nodes / 2;
-    }
+  ni = std::max(2, int(std::lround(std::sqrt(nodes / 2.0))));
+  nj = nodes / ni;
+  if (nj < 2 || nodes - ni * nj > (ni - 1) * (nj - 1)) {
+    ni = 2;
+    nj = nodes / 2;
+  }
 }
 
 // Brings the element list to exactly `wanted` entries: appends from `extra`
 // (cyclically) or drops elements whose nodes all stay in use by others.
-void fit_count(Mesh& m, const std::vector<Element>& extra, std::vector<int> removalOrder,
-               int wanted) {
-    const int corners = m.cornersPerElement;
-    const int have = int(m.elems.size());
-    if (wanted >= have) {
-        for (int k = 0; have + k < wanted; ++k) m.elems.push_back(extra[std::size_t(k) % extra.size()]);
-        return;
-    }
-    std::vector<int> use(m.pts.size(), 0);
-    for (const Element& e : m.elems)
-        for (int c = 0; c < corners; ++c) ++use[std::size_t(e.n[std::size_t(c)])];
-    std::vector<char> drop(m.elems.size(), 0);
-    int toDrop = have - wanted;
-    for (int idx : removalOrder) {
-        if (toDrop == 0) break;
-        const Element& e = m.elems[std::size_t(idx)];
-        bool spare = true;
-        for (int c = 0; c < corners; ++c) spare = spare && use[std::size_t(e.n[std::size_t(c)])] >= 2;
-        if (!spare) continue;
-        for (int c = 0; c < corners; ++c) --use[std::size_t(e.n[std::size_t(c)])];
-        drop[std::size_t(idx)] = 1;
-        --toDrop;
-    }
-    // Too few elements to touch every node: drop from the end regardless.
-    for (int idx = have - 1; idx >= 0 && toDrop > 0; --idx) {
-        if (drop[std::size_t(idx)]) continue;
-        for (int c = 0; c < corners; ++c) --use[std::size_t(m.elems[std::size_t(idx)].n[std::size_t(c)])];
-        drop[std::size_t(idx)] = 1;
-        --toDrop;
-    }
-    std::vector<Element> kept;
-    kept.reserve(std::size_t(wanted));
-    for (std::size_t k = 0; k < m.elems.size(); ++k)
-        if (!drop[k]) kept.push_back(m.elems[k]);
-    m.elems.swap(kept);
+void fit_count(Mesh& m, const std::vector<Element>& extra, std::vector<int> removalOrder, int wanted) {
+  const int corners = m.cornersPerElement;
+  const int have = int(m.elems.size());
+  if (wanted >= have) {
+    for (int k = 0; have + k < wanted; ++k) m.elems.push_back(extra[std::size_t(k) % extra.size()]);
+    return;
+  }
+  std::vector<int> use(m.pts.size(), 0);
+  for (const Element& e : m.elems)
+    for (int c = 0; c < corners; ++c) ++use[std::size_t(e.n[std::size_t(c)])];
+  std::vector<char> drop(m.elems.size(), 0);
+  int toDrop = have - wanted;
+  for (int idx : removalOrder) {
+    if (toDrop == 0) break;
+    const Element& e = m.elems[std::size_t(idx)];
+    bool spare = true;
+    for (int c = 0; c < corners; ++c) spare = spare && use[std::size_t(e.n[std::size_t(c)])] >= 2;
+    if (!spare) continue;
+    for (int c = 0; c < corners; ++c) --use[std::size_t(e.n[std::size_t(c)])];
+    drop[std::size_t(idx)] = 1;
+    --toDrop;
+  }
+  // Too few elements to touch every node: drop from the end regardless.
+  for (int idx = have - 1; idx >= 0 && toDrop > 0; --idx) {
+    if (drop[std::size_t(idx)]) continue;
+    for (int c = 0; c < corners; ++c) --use[std::size_t(m.elems[std::size_t(idx)].n[std::size_t(c)])];
+    drop[std::size_t(idx)] = 1;
+    --toDrop;
+  }
+  std::vector<Element> kept;
+  kept.reserve(std::size_t(wanted));
+  for (std::size_t k = 0; k < m.elems.size(); ++k)
+    if (!drop[k]) kept.push_back(m.elems[k]);
+  m.elems.swap(kept);
 }
 
 Mesh build_unstructured(int layout, int nodes, int elements, Rng* rng) {
-    Mesh m;
-    m.cornersPerElement = layout == 1 ? 4 : 3;
-    std::vector<Element> extra;
-    std::vector<int> removalOrder;
+  Mesh m;
+  m.cornersPerElement = layout == 1 ? 4 : 3;
+  std::vector<Element> extra;
+  std::vector<int> removalOrder;
 
-    if (nodes == 3) {  // layout 2 only: a single triangle
-        m.pts = grid_points(2, 2, nullptr);
-        m.pts.erase(m.pts.begin() + 2);  // drop grid point (0, 1)
-        m.elems.push_back({{0, 1, 2, 0}, true});
-        removalOrder.push_back(0);
-    } else {
-        int ni = 0, nj = 0;
-        choose_grid(nodes, ni, nj);
-        m.pts = grid_points(ni, nj, rng);
-        const int nq = (ni - 1) * (nj - 1);
-        const int centred = nodes - ni * nj;  // extra nodes, one in each of these cells
-        std::vector<int> centreOf(std::size_t(nq), -1);
-        for (int k = 0; k < centred; ++k) {
-            const int q = int((k + 0.5) * nq / centred);
-            centreOf[std::size_t(q)] = int(m.pts.size());
-            const int i = q % (ni - 1), j = q / (ni - 1);
-            const int a = j * ni + i;
-            m.pts.push_back(centre_of(m.pts[std::size_t(a)], m.pts[std::size_t(a + 1)],
-                                      m.pts[std::size_t(a + 1 + ni)], m.pts[std::size_t(a + ni)]));
-        }
-        std::vector<int> second, fan, first;  // element indices by kind, for trimming
-        for (int q = 0; q < nq; ++q) {
-            const int i = q % (ni - 1), j = q / (ni - 1);
-            // corners in order around the cell: (i,j), (i+1,j), (i+1,j+1), (i,j+1);
-            // (radial) x (circumferential) points along +x
-            const int a = j * ni + i, b = a + 1, c = a + 1 + ni, d = a + ni;
-            const int mc = centreOf[std::size_t(q)];
-            const int at = int(m.elems.size());
-            if (layout == 1) {
-                if (mc < 0) {
-                    m.elems.push_back({{a, b, c, d}, true});
-                    first.push_back(at);
-                    extra.push_back({{b, c, d, a}, true});
-                } else {
-                    // two darts around the centre point; the split diagonal runs
-                    // from the first corner to the centre, so the starting corner stays
-                    m.elems.push_back({{a, b, mc, d}, false});
-                    m.elems.push_back({{mc, b, c, d}, false});
-                    fan.push_back(at);
-                    fan.push_back(at + 1);
-                }
-            } else {
-                if (mc < 0) {
-                    m.elems.push_back({{a, b, c, 0}, true});
-                    m.elems.push_back({{c, d, a, 0}, true});
-                    first.push_back(at);
-                    second.push_back(at + 1);
-                    extra.push_back({{a, b, d, 0}, true});
-                    extra.push_back({{b, c, d, 0}, true});
-                } else {
-                    m.elems.push_back({{a, b, mc, 0}, true});
-                    m.elems.push_back({{b, c, mc, 0}, true});
-                    m.elems.push_back({{c, d, mc, 0}, true});
-                    m.elems.push_back({{d, a, mc, 0}, true});
-                    for (int k = 0; k < 4; ++k) fan.push_back(at + k);
-                }
-            }
-        }
-        removalOrder = second;
-        removalOrder.insert(removalOrder.end(), fan.begin(), fan.end());
-        removalOrder.insert(removalOrder.end(), first.begin(), first.end());
+  if (nodes == 3) {  // layout 2 only: a single triangle
+    m.pts = grid_points(2, 2, nullptr);
+    m.pts.erase(m.pts.begin() + 2);  // drop grid point (0, 1)
+    m.elems.push_back({{0, 1, 2, 0}, true});
+    removalOrder.push_back(0);
+  } else {
+    int ni = 0, nj = 0;
+    choose_grid(nodes, ni, nj);
+    m.pts = grid_points(ni, nj, rng);
+    const int nq = (ni - 1) * (nj - 1);
+    const int centred = nodes - ni * nj;  // extra nodes, one in each of these cells
+    std::vector<int> centreOf(std::size_t(nq), -1);
+    for (int k = 0; k < centred; ++k) {
+      const int q = int((k + 0.5) * nq / centred);
+      centreOf[std::size_t(q)] = int(m.pts.size());
+      const int i = q % (ni - 1), j = q / (ni - 1);
+      const int a = j * ni + i;
+      m.pts.push_back(centre_of(m.pts[std::size_t(a)], m.pts[std::size_t(a + 1)], m.pts[std::size_t(a + 1 + ni)],
+                                m.pts[std::size_t(a + ni)]));
     }
-    // after the extra elements, repeat the base ones
-    const std::vector<Element> base = m.elems;
-    extra.insert(extra.end(), base.begin(), base.end());
-    if (elements >= 0) fit_count(m, extra, removalOrder, elements);
-
-    if (rng) {
-        // random node numbering, element order and starting corner
-        const std::size_t nn = m.pts.size();
-        std::vector<int> perm(nn);
-        for (std::size_t k = 0; k < nn; ++k) perm[k] = int(k);
-        for (std::size_t k = nn; k > 1; --k) std::swap(perm[k - 1], perm[rng->below(k)]);
-        std::vector<Point> pts(nn);
-        for (std::size_t k = 0; k < nn; ++k) pts[std::size_t(perm[k])] = m.pts[k];
-        m.pts.swap(pts);
-        const std::size_t ne = m.elems.size();
-        for (std::size_t k = ne; k > 1; --k) std::swap(m.elems[k - 1], m.elems[rng->below(k)]);
-        const int corners = m.cornersPerElement;
-        for (Element& e : m.elems) {
-            for (int c = 0; c < corners; ++c) e.n[std::size_t(c)] = perm[std::size_t(e.n[std::size_t(c)])];
-            if (e.rotatable) {
-                const std::size_t shift = rng->below(std::size_t(corners));
-                std::rotate(e.n.begin(), e.n.begin() + std::ptrdiff_t(shift), e.n.begin() + corners);
-            }
+    std::vector<int> second, fan, first;  // element indices by kind, for trimming
+    for (int q = 0; q < nq; ++q) {
+      const int i = q % (ni - 1), j = q / (ni - 1);
+      // corners in order around the cell: (i,j), (i+1,j), (i+1,j+1), (i,j+1);
+      // (radial) x (circumferential) points along +x
+      const int a = j * ni + i, b = a + 1, c = a + 1 + ni, d = a + ni;
+      const int mc = centreOf[std::size_t(q)];
+      const int at = int(m.elems.size());
+      if (layout == 1) {
+        if (mc < 0) {
+          m.elems.push_back({{a, b, c, d}, true});
+          first.push_back(at);
+          extra.push_back({{b, c, d, a}, true});
+        } else {
+          // two darts around the centre point; the split diagonal runs
+          // from the first corner to the centre, so the starting corner stays
+          m.elems.push_back({{a, b, mc, d}, false});
+          m.elems.push_back({{mc, b, c, d}, false});
+          fan.push_back(at);
+          fan.push_back(at + 1);
         }
+      } else {
+        if (mc < 0) {
+          m.elems.push_back({{a, b, c, 0}, true});
+          m.elems.push_back({{c, d, a, 0}, true});
+          first.push_back(at);
+          second.push_back(at + 1);
+          extra.push_back({{a, b, d, 0}, true});
+          extra.push_back({{b, c, d, 0}, true});
+        } else {
+          m.elems.push_back({{a, b, mc, 0}, true});
+          m.elems.push_back({{b, c, mc, 0}, true});
+          m.elems.push_back({{c, d, mc, 0}, true});
+          m.elems.push_back({{d, a, mc, 0}, true});
+          for (int k = 0; k < 4; ++k) fan.push_back(at + k);
+        }
+      }
     }
+    removalOrder = second;
+    removalOrder.insert(removalOrder.end(), fan.begin(), fan.end());
+    removalOrder.insert(removalOrder.end(), first.begin(), first.end());
+  }
+  // after the extra elements, repeat the base ones
+  const std::vector<Element> base = m.elems;
+  extra.insert(extra.end(), base.begin(), base.end());
+  if (elements >= 0) fit_count(m, extra, removalOrder, elements);
 
-    std::vector<char> used(m.pts.size(), 0);
-    for (const Element& e : m.elems)
-        for (int c = 0; c < m.cornersPerElement; ++c) used[std::size_t(e.n[std::size_t(c)])] = 1;
-    m.unusedNodes = int(std::count(used.begin(), used.end(), 0));
-    return m;
+  if (rng) {
+    // random node numbering, element order and starting corner
+    const std::size_t nn = m.pts.size();
+    std::vector<int> perm(nn);
+    for (std::size_t k = 0; k < nn; ++k) perm[k] = int(k);
+    for (std::size_t k = nn; k > 1; --k) std::swap(perm[k - 1], perm[rng->below(k)]);
+    std::vector<Point> pts(nn);
+    for (std::size_t k = 0; k < nn; ++k) pts[std::size_t(perm[k])] = m.pts[k];
+    m.pts.swap(pts);
+    const std::size_t ne = m.elems.size();
+    for (std::size_t k = ne; k > 1; --k) std::swap(m.elems[k - 1], m.elems[rng->below(k)]);
+    const int corners = m.cornersPerElement;
+    for (Element& e : m.elems) {
+      for (int c = 0; c < corners; ++c) e.n[std::size_t(c)] = perm[std::size_t(e.n[std::size_t(c)])];
+      if (e.rotatable) {
+        const std::size_t shift = rng->below(std::size_t(corners));
+        std::rotate(e.n.begin(), e.n.begin() + std::ptrdiff_t(shift), e.n.begin() + corners);
+      }
+    }
+  }
+
+  std::vector<char> used(m.pts.size(), 0);
+  for (const Element& e : m.elems)
+    for (int c = 0; c < m.cornersPerElement; ++c) used[std::size_t(e.n[std::size_t(c)])] = 1;
+  m.unusedNodes = int(std::count(used.begin(), used.end(), 0));
+  return m;
 }
 
 // ---------------------------------------------------------------------------
@@ -451,223 +457,221 @@ Mesh build_unstructured(int layout, int nodes, int elements, Rng* rng) {
 // along +x and a positive mass flow.
 
 struct Vec3 {
-    double x, y, z;
+  double x, y, z;
 };
 
 // Node coordinates as the program holds them: single precision, cylindrical
 // values turned into Cartesian ones in single precision.
 Vec3 cartesian(const NodeRecord& rec, int izyl) {
-    const float x = float(rec[0]), y = float(rec[1]), z = float(rec[2]);
-    if (izyl == 0) return {x, y, z};
-    const float c = std::cos(z), s = std::sin(z);
-    return {x, double(y * c), double(y * s)};
+  const float x = float(rec[0]), y = float(rec[1]), z = float(rec[2]);
+  if (izyl == 0) return {x, y, z};
+  const float c = std::cos(z), s = std::sin(z);
+  return {x, double(y * c), double(y * s)};
 }
 
-bool check_triangle(const std::vector<Vec3>& xyz, const std::vector<NodeRecord>& recs, int a, int b,
-                    int c) {
-    const Vec3 &pa = xyz[std::size_t(a)], &pb = xyz[std::size_t(b)], &pc = xyz[std::size_t(c)];
-    const Vec3 e1{pb.x - pa.x, pb.y - pa.y, pb.z - pa.z};
-    const Vec3 e2{pc.x - pa.x, pc.y - pa.y, pc.z - pa.z};
-    const Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
-    const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    const double scale = std::sqrt(e1.x * e1.x + e1.y * e1.y + e1.z * e1.z) *
-                         std::sqrt(e2.x * e2.x + e2.y * e2.y + e2.z * e2.z);
-    // the axial velocity is the same in both coordinate forms
-    const double um = (recs[std::size_t(a)][3] + recs[std::size_t(b)][3] + recs[std::size_t(c)][3]) / 3.0;
-    return n.x > 1e-4 * scale && n.x > 0.999 * len && um * n.x > 0.0;
+bool check_triangle(const std::vector<Vec3>& xyz, const std::vector<NodeRecord>& recs, int a, int b, int c) {
+  const Vec3 &pa = xyz[std::size_t(a)], &pb = xyz[std::size_t(b)], &pc = xyz[std::size_t(c)];
+  const Vec3 e1{pb.x - pa.x, pb.y - pa.y, pb.z - pa.z};
+  const Vec3 e2{pc.x - pa.x, pc.y - pa.y, pc.z - pa.z};
+  const Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+  const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  const double scale =
+      std::sqrt(e1.x * e1.x + e1.y * e1.y + e1.z * e1.z) * std::sqrt(e2.x * e2.x + e2.y * e2.y + e2.z * e2.z);
+  // the axial velocity is the same in both coordinate forms
+  const double um = (recs[std::size_t(a)][3] + recs[std::size_t(b)][3] + recs[std::size_t(c)][3]) / 3.0;
+  return n.x > 1e-4 * scale && n.x > 0.999 * len && um * n.x > 0.0;
 }
 
 void check_mesh(const Mesh& m, const std::vector<NodeRecord>& recs, int izyl, int ni, int nj) {
-    std::vector<Vec3> xyz;
-    xyz.reserve(recs.size());
-    for (const NodeRecord& r : recs) xyz.push_back(cartesian(r, izyl));
-    long bad = 0;
-    if (m.cornersPerElement == 0) {
-        for (int j = 0; j + 1 < nj; ++j)
-            for (int i = 0; i + 1 < ni; ++i) {
-                const int a = j * ni + i, b = a + 1, c = a + 1 + ni, d = a + ni;
-                bad += !check_triangle(xyz, recs, a, b, c);
-                bad += !check_triangle(xyz, recs, c, d, a);
-            }
-    } else {
-        const int nn = int(m.pts.size());
-        for (const Element& e : m.elems) {
-            for (int c = 0; c < m.cornersPerElement; ++c)
-                if (e.n[std::size_t(c)] < 0 || e.n[std::size_t(c)] >= nn) ++bad;
-            if (m.cornersPerElement == 3) {
-                bad += !check_triangle(xyz, recs, e.n[0], e.n[1], e.n[2]);
-            } else {
-                bad += !check_triangle(xyz, recs, e.n[0], e.n[1], e.n[2]);
-                bad += !check_triangle(xyz, recs, e.n[2], e.n[3], e.n[0]);
-            }
-        }
+  std::vector<Vec3> xyz;
+  xyz.reserve(recs.size());
+  for (const NodeRecord& r : recs) xyz.push_back(cartesian(r, izyl));
+  long bad = 0;
+  if (m.cornersPerElement == 0) {
+    for (int j = 0; j + 1 < nj; ++j)
+      for (int i = 0; i + 1 < ni; ++i) {
+        const int a = j * ni + i, b = a + 1, c = a + 1 + ni, d = a + ni;
+        bad += !check_triangle(xyz, recs, a, b, c);
+        bad += !check_triangle(xyz, recs, c, d, a);
+      }
+  } else {
+    const int nn = int(m.pts.size());
+    for (const Element& e : m.elems) {
+      for (int c = 0; c < m.cornersPerElement; ++c)
+        if (e.n[std::size_t(c)] < 0 || e.n[std::size_t(c)] >= nn) ++bad;
+      if (m.cornersPerElement == 3) {
+        bad += !check_triangle(xyz, recs, e.n[0], e.n[1], e.n[2]);
+      } else {
+        bad += !check_triangle(xyz, recs, e.n[0], e.n[1], e.n[2]);
+        bad += !check_triangle(xyz, recs, e.n[2], e.n[3], e.n[0]);
+      }
     }
-    if (bad != 0) {
-        std::fprintf(stderr, "make_bfile: internal check failed: %ld bad triangles\n", bad);
-        std::exit(3);
-    }
+  }
+  if (bad != 0) {
+    std::fprintf(stderr, "make_bfile: internal check failed: %ld bad triangles\n", bad);
+    std::exit(3);
+  }
 }
 
 // ---------------------------------------------------------------------------
 // Writing
 
 class Writer {
-public:
-    void reserve(std::size_t n) { buf_.reserve(n); }
-    Writer& text(std::string_view s) {
-        buf_.append(s);
-        return *this;
+ public:
+  void reserve(std::size_t n) { buf_.reserve(n); }
+  Writer& text(std::string_view s) {
+    buf_.append(s);
+    return *this;
+  }
+  // A text in exactly w columns: cut, or padded with blanks on the right.
+  Writer& padded(std::string_view s, std::size_t w) {
+    if (s.size() >= w) {
+      buf_.append(s.substr(0, w));
+    } else {
+      buf_.append(s);
+      buf_.append(w - s.size(), ' ');
     }
-    // A text in exactly w columns: cut, or padded with blanks on the right.
-    Writer& padded(std::string_view s, std::size_t w) {
-        if (s.size() >= w) {
-            buf_.append(s.substr(0, w));
-        } else {
-            buf_.append(s);
-            buf_.append(w - s.size(), ' ');
-        }
-        return *this;
-    }
-    // E15.7: one digit before the point, seven after, right-aligned in 15 columns.
-    Writer& e15(double v) {
-        char tmp[64];
-        int n = std::snprintf(tmp, sizeof tmp, "%15.7E", v);
-        buf_.append(tmp, std::size_t(n));
-        return *this;
-    }
-    // I5: right-aligned in 5 columns.
-    Writer& i5(int v) {
-        char tmp[32];
-        int n = std::snprintf(tmp, sizeof tmp, "%5d", v);
-        if (n > 5) buf_.append("*****");
-        else buf_.append(tmp, std::size_t(n));
-        return *this;
-    }
-    // A node number in an element record: a blank, then 5 columns.
-    Writer& node_number(int v) {
-        buf_.push_back(' ');
-        return i5(v);
-    }
-    Writer& eol() {
-        buf_.append("\r\n");
-        return *this;
-    }
-    const std::string& str() const { return buf_; }
+    return *this;
+  }
+  // E15.7: one digit before the point, seven after, right-aligned in 15 columns.
+  Writer& e15(double v) {
+    char tmp[64];
+    int n = std::snprintf(tmp, sizeof tmp, "%15.7E", v);
+    buf_.append(tmp, std::size_t(n));
+    return *this;
+  }
+  // I5: right-aligned in 5 columns.
+  Writer& i5(int v) {
+    char tmp[32];
+    int n = std::snprintf(tmp, sizeof tmp, "%5d", v);
+    if (n > 5)
+      buf_.append("*****");
+    else
+      buf_.append(tmp, std::size_t(n));
+    return *this;
+  }
+  // A node number in an element record: a blank, then 5 columns.
+  Writer& node_number(int v) {
+    buf_.push_back(' ');
+    return i5(v);
+  }
+  Writer& eol() {
+    buf_.append("\r\n");
+    return *this;
+  }
+  const std::string& str() const { return buf_; }
 
-private:
-    std::string buf_;
+ private:
+  std::string buf_;
 };
 
 std::string base_name(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options o = parse_options(argc, argv);
+  const Options o = parse_options(argc, argv);
 
-    Rng rng(o.seed);
-    Rng* noise = o.seed != 0 ? &rng : nullptr;
+  Rng rng(o.seed);
+  Rng* noise = o.seed != 0 ? &rng : nullptr;
 
-    Mesh mesh;
-    if (o.layout == 0) {
-        mesh.pts = grid_points(o.ni, o.nj, nullptr);
-    } else {
-        mesh = build_unstructured(o.layout, o.nodes, o.elements, noise);
-    }
+  Mesh mesh;
+  if (o.layout == 0) {
+    mesh.pts = grid_points(o.ni, o.nj, nullptr);
+  } else {
+    mesh = build_unstructured(o.layout, o.nodes, o.elements, noise);
+  }
 
-    std::vector<NodeRecord> recs;
-    recs.reserve(mesh.pts.size());
-    for (const Point& pt : mesh.pts) recs.push_back(node_record(pt, o.izyl, noise));
-    check_mesh(mesh, recs, o.izyl, o.ni, o.nj);
-    if (mesh.unusedNodes > 0)
-        std::fprintf(stderr, "make_bfile: warning: %d nodes are used by no element (too few elements)\n",
-                     mesh.unusedNodes);
+  std::vector<NodeRecord> recs;
+  recs.reserve(mesh.pts.size());
+  for (const Point& pt : mesh.pts) recs.push_back(node_record(pt, o.izyl, noise));
+  check_mesh(mesh, recs, o.izyl, o.ni, o.nj);
+  if (mesh.unusedNodes > 0)
+    std::fprintf(stderr, "make_bfile: warning: %d nodes are used by no element (too few elements)\n", mesh.unusedNodes);
 
-    // Gas description
-    const double rgas = 287.0;
-    const std::array<double, 5> cppol =
-        o.cppoly ? std::array<double, 5>{1030.5, -0.19975, 3.9734e-4, 0.0, 0.0}
-                 : std::array<double, 5>{1004.5, 0.0, 0.0, 0.0, 0.0};
-    const std::array<double, 4> stdState{101325.0, 288.15, 289435.0, 6800.0};
-    const double prtur = 0.9, sigmak = 1.0;
+  // Gas description
+  const double rgas = 287.0;
+  const std::array<double, 5> cppol = o.cppoly ? std::array<double, 5>{1030.5, -0.19975, 3.9734e-4, 0.0, 0.0}
+                                               : std::array<double, 5>{1004.5, 0.0, 0.0, 0.0, 0.0};
+  const std::array<double, 4> stdState{101325.0, 288.15, 289435.0, 6800.0};
+  const double prtur = 0.9, sigmak = 1.0;
 
-    const int nodeCount = int(mesh.pts.size());
-    const int elemCount = int(mesh.elems.size());
-    const int valuesPerNode = o.ikzm ? 10 : 8;
+  const int nodeCount = int(mesh.pts.size());
+  const int elemCount = int(mesh.elems.size());
+  const int valuesPerNode = o.ikzm ? 10 : 8;
 
-    Writer w;
-    w.reserve(1024 + std::size_t(nodeCount) * std::size_t(15 * valuesPerNode + 2) +
-              std::size_t(elemCount) * 26);
+  Writer w;
+  w.reserve(1024 + std::size_t(nodeCount) * std::size_t(15 * valuesPerNode + 2) + std::size_t(elemCount) * 26);
 
-    // Lines 1-3: free texts
-    w.text("TITLE = \"KOVRAL B FILE: TURBINE STAGE EXIT PLANE\"").eol();
-    w.text(o.izyl ? "VARIABLES = \"X\" \"R\" \"PHI\" \"U\" \"VR\" \"VPHI\" \"P\" \"T\""
-                  : "VARIABLES = \"X\" \"Y\" \"Z\" \"U\" \"V\" \"W\" \"P\" \"T\"");
-    if (o.ikzm) w.text(" \"ETAT\" \"TKE\"");
-    w.eol();
-    w.text("TEXT X=5 Y=95 H=2 T = \"").padded(o.out.empty() ? "stdout" : base_name(o.out), 20).text("\"").eol();
+  // Lines 1-3: free texts
+  w.text("TITLE = \"KOVRAL B FILE: TURBINE STAGE EXIT PLANE\"").eol();
+  w.text(o.izyl ? "VARIABLES = \"X\" \"R\" \"PHI\" \"U\" \"VR\" \"VPHI\" \"P\" \"T\""
+                : "VARIABLES = \"X\" \"Y\" \"Z\" \"U\" \"V\" \"W\" \"P\" \"T\"");
+  if (o.ikzm) w.text(" \"ETAT\" \"TKE\"");
+  w.eol();
+  w.text("TEXT X=5 Y=95 H=2 T = \"").padded(o.out.empty() ? "stdout" : base_name(o.out), 20).text("\"").eol();
 
-    // Lines 4-5: headings in columns 24-63
-    std::string heading2;
-    if (o.layout == 0)
-        heading2 = "ITYP=0 IZYL=" + std::to_string(o.izyl) + " IKZM=" + std::to_string(o.ikzm) +
-                   " NI=" + std::to_string(o.ni) + " NJ=" + std::to_string(o.nj);
-    else
-        heading2 = "ITYP=" + std::to_string(o.layout) + " IZYL=" + std::to_string(o.izyl) +
-                   " IKZM=" + std::to_string(o.ikzm) + " N=" + std::to_string(nodeCount) +
-                   " E=" + std::to_string(elemCount);
-    if (o.seed != 0) heading2 += " S=" + std::to_string(o.seed);
-    w.text("TEXT X=5 Y=92 H=2 T = \"").padded("TURBINE STAGE EXIT PLANE, R 0.30-0.40 M", 40).text("\"").eol();
-    w.text("TEXT X=5 Y=89 H=2 T = \"").padded(heading2, 40).text("\"").eol();
+  // Lines 4-5: headings in columns 24-63
+  std::string heading2;
+  if (o.layout == 0)
+    heading2 = "ITYP=0 IZYL=" + std::to_string(o.izyl) + " IKZM=" + std::to_string(o.ikzm) +
+               " NI=" + std::to_string(o.ni) + " NJ=" + std::to_string(o.nj);
+  else
+    heading2 = "ITYP=" + std::to_string(o.layout) + " IZYL=" + std::to_string(o.izyl) +
+               " IKZM=" + std::to_string(o.ikzm) + " N=" + std::to_string(nodeCount) +
+               " E=" + std::to_string(elemCount);
+  if (o.seed != 0) heading2 += " S=" + std::to_string(o.seed);
+  w.text("TEXT X=5 Y=92 H=2 T = \"").padded("TURBINE STAGE EXIT PLANE, R 0.30-0.40 M", 40).text("\"").eol();
+  w.text("TEXT X=5 Y=89 H=2 T = \"").padded(heading2, 40).text("\"").eol();
 
-    // Lines 6-9: gas description from column 39
-    w.text("TEXT X=5 Y=86 H=1 T = \"RGAS         = ").e15(rgas).text("\"").eol();
-    w.text("TEXT X=5 Y=84 H=1 T = \"CPPOL        = ");
-    for (double c : cppol) w.e15(c);
-    w.text("\"").eol();
-    w.text("TEXT X=5 Y=82 H=1 T = \"P,T,H,S STD  = ");
-    for (double v : stdState) w.e15(v);
-    w.text("\"").eol();
-    if (o.ikzm) w.text("TEXT X=5 Y=80 H=1 T = \"PRTUR,SIGMAK = ").e15(prtur).e15(sigmak).text("\"").eol();
+  // Lines 6-9: gas description from column 39
+  w.text("TEXT X=5 Y=86 H=1 T = \"RGAS         = ").e15(rgas).text("\"").eol();
+  w.text("TEXT X=5 Y=84 H=1 T = \"CPPOL        = ");
+  for (double c : cppol) w.e15(c);
+  w.text("\"").eol();
+  w.text("TEXT X=5 Y=82 H=1 T = \"P,T,H,S STD  = ");
+  for (double v : stdState) w.e15(v);
+  w.text("\"").eol();
+  if (o.ikzm) w.text("TEXT X=5 Y=80 H=1 T = \"PRTUR,SIGMAK = ").e15(prtur).e15(sigmak).text("\"").eol();
 
-    // Zone line
-    switch (o.layout) {
+  // Zone line
+  switch (o.layout) {
     case 0:  // NI in columns 16-20, NJ in 24-28
-        w.text("ZONE F=POINT I=").i5(o.ni).text(" J=").i5(o.nj).eol();
-        break;
+      w.text("ZONE F=POINT I=").i5(o.ni).text(" J=").i5(o.nj).eol();
+      break;
     case 1:  // NKNOT in columns 35-39, NQUAD in 43-47
-        w.text("ZONE F=FEPOINT ET=QUADRILATERAL N=").i5(nodeCount).text(" E=").i5(elemCount).eol();
-        break;
+      w.text("ZONE F=FEPOINT ET=QUADRILATERAL N=").i5(nodeCount).text(" E=").i5(elemCount).eol();
+      break;
     default:  // NKNOT in columns 30-34, NTRIA in 38-42
-        w.text("ZONE F=FEPOINT ET=TRIANGLE N=").i5(nodeCount).text(" E=").i5(elemCount).eol();
-        break;
-    }
+      w.text("ZONE F=FEPOINT ET=TRIANGLE N=").i5(nodeCount).text(" E=").i5(elemCount).eol();
+      break;
+  }
 
-    // Node records
-    for (const NodeRecord& rec : recs) {
-        for (int k = 0; k < valuesPerNode; ++k) w.e15(rec[std::size_t(k)]);
-        w.eol();
-    }
-    // Element records (node numbers from 1)
-    for (const Element& e : mesh.elems) {
-        for (int c = 0; c < mesh.cornersPerElement; ++c) w.node_number(e.n[std::size_t(c)] + 1);
-        w.eol();
-    }
+  // Node records
+  for (const NodeRecord& rec : recs) {
+    for (int k = 0; k < valuesPerNode; ++k) w.e15(rec[std::size_t(k)]);
+    w.eol();
+  }
+  // Element records (node numbers from 1)
+  for (const Element& e : mesh.elems) {
+    for (int c = 0; c < mesh.cornersPerElement; ++c) w.node_number(e.n[std::size_t(c)] + 1);
+    w.eol();
+  }
 
-    std::FILE* f = o.out.empty() ? stdout : std::fopen(o.out.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "make_bfile: cannot open %s: %s\n", o.out.c_str(), std::strerror(errno));
-        return 1;
-    }
-    const std::string& data = w.str();
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool closed = (f == stdout) ? std::fflush(f) == 0 : std::fclose(f) == 0;
-    if (!ok || !closed) {
-        std::fprintf(stderr, "make_bfile: write failed: %s\n", o.out.empty() ? "stdout" : o.out.c_str());
-        return 1;
-    }
-    return 0;
+  std::FILE* f = o.out.empty() ? stdout : std::fopen(o.out.c_str(), "wb");
+  if (!f) {
+    std::fprintf(stderr, "make_bfile: cannot open %s: %s\n", o.out.c_str(), std::strerror(errno));
+    return 1;
+  }
+  const std::string& data = w.str();
+  const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  const bool closed = (f == stdout) ? std::fflush(f) == 0 : std::fclose(f) == 0;
+  if (!ok || !closed) {
+    std::fprintf(stderr, "make_bfile: write failed: %s\n", o.out.empty() ? "stdout" : o.out.c_str());
+    return 1;
+  }
+  return 0;
 }

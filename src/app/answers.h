@@ -9,10 +9,10 @@
 namespace kovral {
 
 struct Answers {
-  bool start_from_dfile = false;  // IQUE: start from an existing D file
-  bool cylindrical = false;       // IZYL: the B file holds cylindrical node data
+  bool start_from_dfile = false;            // IQUE: start from an existing D file
+  bool cylindrical = false;                 // IZYL: the B file holds cylindrical node data
   Layout layout = Layout::structured_grid;  // ITYP: the layout of the B file
-  bool short_time = false;        // IKZM: short-time averaging of every triangle
+  bool short_time = false;                  // IKZM: short-time averaging of every triangle
 };
 
 // The four file names, 20 characters each, blank-padded.

@@ -53,8 +53,7 @@ void write_plot_file(RunState& state) {
   auto averages = std::make_unique<NodeAverages>();
   average_to_nodes(state.mesh, state.results, *averages);
   state.c_file.open(kCFileUnit, trimmed_name(state.names.c), state.files);
-  write_cfile(state.c_file, state.names.c, state.headings, state.gas, state.mesh, *averages,
-              state.answers.cylindrical);
+  write_cfile(state.c_file, state.names.c, state.headings, state.gas, state.mesh, *averages, state.answers.cylindrical);
 }
 
 void read_report(RunState& state) {

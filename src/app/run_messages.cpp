@@ -15,12 +15,9 @@ struct LayoutWords {
 
 LayoutWords layout_words(Layout layout) {
   switch (layout) {
-    case Layout::structured_grid:
-      return {"NI,NJ: ", "PARAMETER IX ZU KLEIN", "PARAMETER JX ZU KLEIN"};
-    case Layout::quadrilaterals:
-      return {"NKNOT,NQUAD: ", "PARAMETER IX*JX ZU KLEIN", "PARAMETER IX*JX ZU KLEIN"};
-    case Layout::triangles:
-      return {"NKNOT,NTRIA: ", "PARAMETER IX*JX   ZU KLEIN", "PARAMETER IX*JX*2 ZU KLEIN"};
+    case Layout::structured_grid: return {"NI,NJ: ", "PARAMETER IX ZU KLEIN", "PARAMETER JX ZU KLEIN"};
+    case Layout::quadrilaterals: return {"NKNOT,NQUAD: ", "PARAMETER IX*JX ZU KLEIN", "PARAMETER IX*JX ZU KLEIN"};
+    case Layout::triangles: return {"NKNOT,NTRIA: ", "PARAMETER IX*JX   ZU KLEIN", "PARAMETER IX*JX*2 ZU KLEIN"};
   }
   return {"", "", ""};
 }

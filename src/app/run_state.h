@@ -23,7 +23,7 @@ struct RunState {
   TriangleResults results;
   AveragingStart start;  // the surface sums and the start density of the final averaging
   FinalMeans means;
-  RunFiles files;        // what the run reads and writes, so that no output replaces them
+  RunFiles files;  // what the run reads and writes, so that no output replaces them
   OutputFile c_file, d_file, e_file;
 };
 

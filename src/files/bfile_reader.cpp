@@ -46,12 +46,9 @@ struct ZoneLayout {
 
 ZoneLayout zone_layout(Layout layout) {
   switch (layout) {
-    case Layout::structured_grid:
-      return {15, IX, JX};
-    case Layout::quadrilaterals:
-      return {34, kMaxNodes, kMaxQuads};
-    case Layout::triangles:
-      return {29, kMaxNodes, kMaxTriangles};
+    case Layout::structured_grid: return {15, IX, JX};
+    case Layout::quadrilaterals: return {34, kMaxNodes, kMaxQuads};
+    case Layout::triangles: return {29, kMaxNodes, kMaxTriangles};
   }
   return {};
 }
@@ -97,10 +94,9 @@ void read_node_record(LineSource& file, int values, float* const (&targets)[10])
 void read_node_records(LineSource& file, int values, int nodes, MeshStore& mesh) {
   prepare_nodes(mesh, nodes, values == 10);
   for (int k = 0; k < nodes; ++k) {
-    float* const targets[10] = {&mesh.XYZ[3 * k], &mesh.XYZ[3 * k + 1], &mesh.XYZ[3 * k + 2],
-                                &mesh.UVW[3 * k], &mesh.UVW[3 * k + 1], &mesh.UVW[3 * k + 2],
-                                &mesh.PN[k],      &mesh.TN[k],          &mesh.ETAT[k],
-                                &mesh.TKE[k]};
+    float* const targets[10] = {&mesh.XYZ[3 * k],     &mesh.XYZ[3 * k + 1], &mesh.XYZ[3 * k + 2], &mesh.UVW[3 * k],
+                                &mesh.UVW[3 * k + 1], &mesh.UVW[3 * k + 2], &mesh.PN[k],          &mesh.TN[k],
+                                &mesh.ETAT[k],        &mesh.TKE[k]};
     read_node_record(file, values, targets);
   }
 }
@@ -120,8 +116,7 @@ void check_node_numbers(const std::int32_t* numbers, int count, int corners, std
   for (int e = 0; e < count; ++e) {
     for (int c = 0; c < corners; ++c) {
       std::int32_t n = numbers[corners * e + c];
-      if (n < 1 || n > NKNOT)
-        throw BadNodeNumber{e + 1, n};
+      if (n < 1 || n > NKNOT) throw BadNodeNumber{e + 1, n};
     }
   }
 }
@@ -129,9 +124,7 @@ void check_node_numbers(const std::int32_t* numbers, int count, int corners, std
 void read_records(LineSource& file, BFileOptions options, MeshStore& mesh) {
   const int values = options.short_time ? 10 : 8;
   switch (options.layout) {
-    case Layout::structured_grid:
-      read_node_records(file, values, mesh.NI * mesh.NJ, mesh);
-      return;
+    case Layout::structured_grid: read_node_records(file, values, mesh.NI * mesh.NJ, mesh); return;
     case Layout::quadrilaterals:
       read_node_records(file, values, mesh.NKNOT, mesh);
       read_element_records(file, mesh.IQUAD, mesh.NQUAD, 4);

@@ -28,7 +28,8 @@ std::string values_line(const char* start, std::initializer_list<float> values) 
 void write_header(OutputFile& file, const std::string& c_name, const Headings& headings, const GasData& gas,
                   const MeshStore& mesh) {
   file.line(text_line("TITLE = \"", c_name, kNameLength));
-  file.line("VARIABLES = \"X\" \"Y\" \"Z\" \"UD\" \"VD\" \"WD\" \"PD\" \"TD\" \"KS\" \"PS\" \"TS\" \"CHI\" \"XI\" \"ZETA\"");
+  file.line(
+      "VARIABLES = \"X\" \"Y\" \"Z\" \"UD\" \"VD\" \"WD\" \"PD\" \"TD\" \"KS\" \"PS\" \"TS\" \"CHI\" \"XI\" \"ZETA\"");
   file.line(text_line("TEXT X=5 Y=95 H=2 T = \"", c_name, kNameLength));
   file.line(text_line("TEXT X=5 Y=92 H=2 T = \"", headings.TEXTM1, kHeadingLength));
   file.line(text_line("TEXT X=5 Y=89 H=2 T = \"", headings.TEXTM2, kHeadingLength));

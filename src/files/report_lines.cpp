@@ -11,16 +11,35 @@ using Item = ReportItem;
 // including its empty line).
 const ReportLine kDFileLines[30] = {
     {Item::heading, "Gewichtete Mittelwerte f" KOVRAL_UE "r die bilanzgerechte Fl" KOVRAL_AE "chenmittelung"},
-    {Item::file_name, "Datei Name:"}, {Item::textm1, "1. " KOVRAL_UE_CAPITAL "berschrift:"}, {Item::textm2, "2. " KOVRAL_UE_CAPITAL "berschrift:"}, {Item::empty, ""},
-    {Item::heading, "Gas Eigenschaften"}, {Item::rgas, "Spezielle Gaskonstante:"}, {Item::cppol, "cp-Polynom Koeffizienten:"}, {Item::empty, ""},
-    {Item::heading, "Referenzwerte"}, {Item::reference, "p,T,h,s ref:"}, {Item::empty, ""},
-    {Item::sav, "Fl" KOVRAL_AE "che in Komponenten:"}, {Item::smdot, "Massenstrom:"}, {Item::empty, ""},
-    {Item::heading, "Fl" KOVRAL_AE "chen gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
-        {Item::pressure, "Statischer Druck:"}, {Item::empty, ""},
-    {Item::heading, "Massenstrom gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
-        {Item::velocity, "Geschwindigkeit in Komponenten:"}, {Item::shd, "Spezifische Enthalpie:"}, {Item::sed, "Spezifische kinetische Energie:"}, {Item::empty, ""},
-    {Item::heading, "Massenstrom gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht   reversibel kurzzeitgemittelt"},
-        {Item::shs, "Spezifische Enthalpie:"}, {Item::sks, "Spezifische kinetische Energie:"}, {Item::sss, "Spezifische Entropie:"},
+    {Item::file_name, "Datei Name:"},
+    {Item::textm1, "1. " KOVRAL_UE_CAPITAL "berschrift:"},
+    {Item::textm2, "2. " KOVRAL_UE_CAPITAL "berschrift:"},
+    {Item::empty, ""},
+    {Item::heading, "Gas Eigenschaften"},
+    {Item::rgas, "Spezielle Gaskonstante:"},
+    {Item::cppol, "cp-Polynom Koeffizienten:"},
+    {Item::empty, ""},
+    {Item::heading, "Referenzwerte"},
+    {Item::reference, "p,T,h,s ref:"},
+    {Item::empty, ""},
+    {Item::sav, "Fl" KOVRAL_AE "che in Komponenten:"},
+    {Item::smdot, "Massenstrom:"},
+    {Item::empty, ""},
+    {Item::heading, "Fl" KOVRAL_AE "chen gewichtete Mittelwerte"},
+    {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
+    {Item::pressure, "Statischer Druck:"},
+    {Item::empty, ""},
+    {Item::heading, "Massenstrom gewichtete Mittelwerte"},
+    {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
+    {Item::velocity, "Geschwindigkeit in Komponenten:"},
+    {Item::shd, "Spezifische Enthalpie:"},
+    {Item::sed, "Spezifische kinetische Energie:"},
+    {Item::empty, ""},
+    {Item::heading, "Massenstrom gewichtete Mittelwerte"},
+    {Item::heading, "ggf. bilanzgerecht   reversibel kurzzeitgemittelt"},
+    {Item::shs, "Spezifische Enthalpie:"},
+    {Item::sks, "Spezifische kinetische Energie:"},
+    {Item::sss, "Spezifische Entropie:"},
 };
 
 // Lines 2 to 12 of both reports.
@@ -32,8 +51,8 @@ std::string report_label(std::string_view text) {
   return label;
 }
 
-void write_line(OutputFile& file, const ReportLine& line, const std::string& file_name,
-                const Headings& headings, const GasData& gas) {
+void write_line(OutputFile& file, const ReportLine& line, const std::string& file_name, const Headings& headings,
+                const GasData& gas) {
   switch (line.item) {
     case Item::heading: report_heading(file, line.text); return;
     case Item::empty: report_empty(file); return;
@@ -93,8 +112,7 @@ void report_values(OutputFile& file, std::string_view label, std::initializer_li
   file.line(record);
 }
 
-void write_description(OutputFile& file, const std::string& file_name, const Headings& headings,
-                       const GasData& gas) {
+void write_description(OutputFile& file, const std::string& file_name, const Headings& headings, const GasData& gas) {
   for (const ReportLine& line : description_lines()) write_line(file, line, file_name, headings, gas);
 }
 

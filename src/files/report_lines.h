@@ -33,8 +33,23 @@ void report_values(OutputFile& file, std::string_view label, std::initializer_li
 
 // What a report line carries.
 enum class ReportItem {
-  heading, empty, file_name, textm1, textm2, rgas, cppol, reference,          // lines 1 to 12
-  sav, smdot, pressure, velocity, shd, sed, shs, sks, sss,                    // D file lines 13 to 30
+  heading,
+  empty,
+  file_name,
+  textm1,
+  textm2,
+  rgas,
+  cppol,
+  reference,  // lines 1 to 12
+  sav,
+  smdot,
+  pressure,
+  velocity,
+  shd,
+  sed,
+  shs,
+  sks,
+  sss,  // D file lines 13 to 30
 };
 
 struct ReportLine {
@@ -49,8 +64,7 @@ struct ReportLine {
 std::span<const ReportLine> dfile_lines();
 
 // Lines 2 to 12 of a report.
-void write_description(OutputFile& file, const std::string& file_name, const Headings& headings,
-                       const GasData& gas);
+void write_description(OutputFile& file, const std::string& file_name, const Headings& headings, const GasData& gas);
 
 // Reads lines 2 to 12 of a report back (the name line is passed over); the
 // fields may hold the words the program writes for values that are not finite.

@@ -19,12 +19,9 @@ const char* invalid_gas_member(const GasData& gas, bool short_time) {
     const char* name;
     float value;
   };
-  const Member members[] = {{"RGAS", gas.RGAS},
-                            {"PSTD", gas.PSTD},
-                            {"TSTD", TSTD},
-                            {"CPPOL", std::isfinite(cp_reference) ? cp_reference : std::nanf("")},
-                            {"PRTUR", gas.PRTUR},
-                            {"SIGMAK", gas.SIGMAK}};
+  const Member members[] = {{"RGAS", gas.RGAS},   {"PSTD", gas.PSTD},
+                            {"TSTD", TSTD},       {"CPPOL", std::isfinite(cp_reference) ? cp_reference : std::nanf("")},
+                            {"PRTUR", gas.PRTUR}, {"SIGMAK", gas.SIGMAK}};
   const int checked = short_time ? 6 : 4;
   for (int i = 0; i < checked; ++i)
     if (!(members[i].value > 0.0f)) return members[i].name;

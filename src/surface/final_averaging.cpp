@@ -32,10 +32,8 @@ void check_means_valid(const FinalMeans& m) {
 }  // namespace
 
 void check_sums_defined(const SurfaceSums& sums) {
-  if (sums.SMDOT == 0.0f || !std::isfinite(sums.SMDOT))
-    throw UndefinedSurface::no_mass_flow;
-  if (squared_length(sums.SAV) == 0.0f)
-    throw UndefinedSurface::no_area;
+  if (sums.SMDOT == 0.0f || !std::isfinite(sums.SMDOT)) throw UndefinedSurface::no_mass_flow;
+  if (squared_length(sums.SAV) == 0.0f) throw UndefinedSurface::no_area;
 }
 
 FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,

@@ -12,15 +12,15 @@
 namespace kovral {
 
 struct FinalMeans {
-  Vec3 vD{};      // mixed-out velocity, m/s, in the components of the sums
-  float pD = 0;   // mixed-out static pressure, Pa
-  float TD = 0;   // mixed-out static temperature, K
-  float KS = 0;   // reversible specific kinetic energy, J/kg
-  float pS = 0;   // reversible static pressure, Pa
-  float TS = 0;   // reversible static temperature, K
-  float CHI = 0;  // pressure recovery
-  float XI = 0;   // residual kinetic energy
-  float ZETA = 0; // dissipation: (1 - CHI) - XI
+  Vec3 vD{};       // mixed-out velocity, m/s, in the components of the sums
+  float pD = 0;    // mixed-out static pressure, Pa
+  float TD = 0;    // mixed-out static temperature, K
+  float KS = 0;    // reversible specific kinetic energy, J/kg
+  float pS = 0;    // reversible static pressure, Pa
+  float TS = 0;    // reversible static temperature, K
+  float CHI = 0;   // pressure recovery
+  float XI = 0;    // residual kinetic energy
+  float ZETA = 0;  // dissipation: (1 - CHI) - XI
 };
 
 // What the final averaging shows while it runs: the enthalpy of every pass
@@ -37,7 +37,6 @@ void check_sums_defined(const SurfaceSums& sums);
 // The final means; stops the run (UndefinedSurface) when one of them, other than CHI
 // and ZETA, is not finite, or when a mixed-out or reversible static pressure
 // or temperature is not above zero.
-FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas,
-                               const FinalAveragingProgress& progress);
+FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas, const FinalAveragingProgress& progress);
 
 }  // namespace kovral

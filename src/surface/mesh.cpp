@@ -9,8 +9,7 @@ namespace {
 
 void convert_nodes(MeshStore& mesh) {
   for (int n = 0; n < mesh.NKNOT; ++n)
-    cylindrical_to_cartesian(mesh.XYZ[3 * n + 1], mesh.XYZ[3 * n + 2], mesh.UVW[3 * n + 1],
-                             mesh.UVW[3 * n + 2]);
+    cylindrical_to_cartesian(mesh.XYZ[3 * n + 1], mesh.XYZ[3 * n + 2], mesh.UVW[3 * n + 1], mesh.UVW[3 * n + 2]);
 }
 
 int node_number(const MeshStore& mesh, int I, int J) { return (J - 1) * mesh.NI + I; }
@@ -74,9 +73,7 @@ void prepare_nodes(MeshStore& mesh, int nodes, bool turbulence) {
 
 void build_mesh(MeshStore& mesh, Layout layout, bool cylindrical) {
   switch (layout) {
-    case Layout::structured_grid:
-      build_grid(mesh, cylindrical);
-      return;
+    case Layout::structured_grid: build_grid(mesh, cylindrical); return;
     case Layout::quadrilaterals:
       if (cylindrical) convert_nodes(mesh);
       mesh.NTRIA = 2 * mesh.NQUAD;

@@ -16,17 +16,17 @@ namespace kovral {
 // Node, quadrilateral and triangle numbers are 1-based in the files and
 // 0-based as indices here; every array has its full capacity from the start.
 struct MeshStore {
-  std::int32_t NKNOT = 0;  // nodes
-  std::int32_t NQUAD = 0;  // quadrilaterals
-  std::int32_t NTRIA = 0;  // triangles
-  std::int32_t NI = 0;     // grid points along I (structured grid)
-  std::int32_t NJ = 0;     // grid points along J (structured grid)
-  FixedArray<float> XYZ{3 * kMaxNodes};        // node coordinates x, y, z, m
-  FixedArray<float> UVW{3 * kMaxNodes};        // node velocity u, v, w, m/s
-  FixedArray<float> PN{kMaxNodes};             // node static pressure, Pa
-  FixedArray<float> TN{kMaxNodes};             // node static temperature, K
-  FixedArray<float> ETAT{kMaxNodes};           // node eddy viscosity, kg/(m s)
-  FixedArray<float> TKE{kMaxNodes};            // node turbulent kinetic energy, J/kg
+  std::int32_t NKNOT = 0;                            // nodes
+  std::int32_t NQUAD = 0;                            // quadrilaterals
+  std::int32_t NTRIA = 0;                            // triangles
+  std::int32_t NI = 0;                               // grid points along I (structured grid)
+  std::int32_t NJ = 0;                               // grid points along J (structured grid)
+  FixedArray<float> XYZ{3 * kMaxNodes};              // node coordinates x, y, z, m
+  FixedArray<float> UVW{3 * kMaxNodes};              // node velocity u, v, w, m/s
+  FixedArray<float> PN{kMaxNodes};                   // node static pressure, Pa
+  FixedArray<float> TN{kMaxNodes};                   // node static temperature, K
+  FixedArray<float> ETAT{kMaxNodes};                 // node eddy viscosity, kg/(m s)
+  FixedArray<float> TKE{kMaxNodes};                  // node turbulent kinetic energy, J/kg
   FixedArray<std::int32_t> IQUAD{4 * kMaxQuads};     // corner node numbers of each quadrilateral
   FixedArray<std::int32_t> ITRI{3 * kMaxTriangles};  // corner node numbers of each triangle
 };

@@ -18,7 +18,7 @@ enum NodeResult { rUD, rVD, rWD, rPD, rTD, rKS, rPS, rTS, rCHI, rXI, rZETA, kNod
 
 struct NodeAverages {
   FixedArray<float> sums{static_cast<std::size_t>(kNodeResults) * kMaxNodes};  // running sums per node
-  FixedArray<std::int32_t> NTRN{kMaxNodes};  // triangle corners at each node
+  FixedArray<std::int32_t> NTRN{kMaxNodes};                                    // triangle corners at each node
 
   // The eleven means of node k (0-based): each sum divided by the count; a
   // node that no triangle names gets 0/0, NaN.

@@ -7,8 +7,7 @@
 extern "C" {
 // LAPACK, single precision: LU factorisation and inverse of a general matrix.
 void sgetrf_(const int* m, const int* n, float* a, const int* lda, int* ipiv, int* info);
-void sgetri_(const int* n, float* a, const int* lda, const int* ipiv, float* work,
-             const int* lwork, int* info);
+void sgetri_(const int* n, float* a, const int* lda, const int* ipiv, float* work, const int* lwork, int* info);
 }
 
 namespace kovral {
@@ -84,8 +83,7 @@ TriangleFluxes form_fluxes(const TriangleMean& m, const TurbulentFluxes& f) {
   const float m2 = m.m2;
   TriangleFluxes x;
   for (int i = 0; i < 2; ++i)
-    x.I[i] = (((m2 * m.vm[i] + f.TAU[i][0] * N[0]) + f.TAU[i][1] * N[1]) + f.TAU[i][2] * N[2]) +
-             m.pm * N[i];
+    x.I[i] = (((m2 * m.vm[i] + f.TAU[i][0] * N[0]) + f.TAU[i][1] * N[1]) + f.TAU[i][2] * N[2]) + m.pm * N[i];
   x.I[2] = ((f.TAU[2][0] * N[0] + f.TAU[2][1] * N[1]) + m2 * m.vm[2]) + (f.TAU[2][2] + m.pm) * N[2];
   x.Hf = ((m.h * m2 + f.Q[0] * N[0]) + f.Q[1] * N[1]) + f.Q[2] * N[2];
   x.Kf = (m.e + m.km) * m2 + ((f.FK[0] * N[0] + f.FK[1] * N[1]) + f.FK[2] * N[2]);
@@ -95,8 +93,7 @@ TriangleFluxes form_fluxes(const TriangleMean& m, const TurbulentFluxes& f) {
 
 }  // namespace
 
-TriangleResult short_time_step(const MeshStore& mesh, const GasData& gas, const TriangleMean& m,
-                               ShortTimeWork& work) {
+TriangleResult short_time_step(const MeshStore& mesh, const GasData& gas, const TriangleMean& m, ShortTimeWork& work) {
   const int t = m.t;
   // Nothing flows through a triangle without mass flow: nothing can be
   // mixed out, and nothing mixes.

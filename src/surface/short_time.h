@@ -18,7 +18,6 @@ struct ShortTimeWork {
 
 // Mixes triangle m out on its own: its result state, from the node values of
 // its corners.
-TriangleResult short_time_step(const MeshStore& mesh, const GasData& gas, const TriangleMean& m,
-                               ShortTimeWork& work);
+TriangleResult short_time_step(const MeshStore& mesh, const GasData& gas, const TriangleMean& m, ShortTimeWork& work);
 
 }  // namespace kovral

@@ -7,10 +7,10 @@
 #include "gas/gas_properties.h"
 #include "surface/cylindrical.h"
 #include "surface/final_averaging.h"
-#include "surface/worker_pool.h"
 #include "surface/short_time.h"
-#include "surface/triangle_mean.h"
 #include "surface/surface_stops.h"
+#include "surface/triangle_mean.h"
+#include "surface/worker_pool.h"
 
 namespace kovral {
 namespace {
@@ -49,8 +49,7 @@ void form_node_means(const MeshStore& mesh, bool short_time, TriangleMean& m) {
   } else {
     m.mum = m.km = 0.0f;
   }
-  if (!above_zero(m.pm) || !above_zero(m.Tm))
-    throw BadTriangle{m.t + 1, m.pm, m.Tm};
+  if (!above_zero(m.pm) || !above_zero(m.Tm)) throw BadTriangle{m.t + 1, m.pm, m.Tm};
 }
 
 void form_mean_state(const GasData& gas, TriangleMean& m) {
@@ -64,13 +63,13 @@ void form_mean_state(const GasData& gas, TriangleMean& m) {
 // What the surface sums take from one triangle, the vectors in the
 // components of the sums.
 struct Contribution {
-  Vec3 N;         // twice the area vector, m^2
-  float m2;       // twice the mass flow, kg/s
-  Vec3 vD;        // result velocity, m/s
-  float pD;       // result static pressure, Pa
-  float hD, eD;   // result specific enthalpy and kinetic energy, J/kg
-  float hS, KS;   // reversible specific enthalpy and kinetic energy, J/kg
-  float sS;       // reversible specific entropy, J/(kg K)
+  Vec3 N;        // twice the area vector, m^2
+  float m2;      // twice the mass flow, kg/s
+  Vec3 vD;       // result velocity, m/s
+  float pD;      // result static pressure, Pa
+  float hD, eD;  // result specific enthalpy and kinetic energy, J/kg
+  float hS, KS;  // reversible specific enthalpy and kinetic energy, J/kg
+  float sS;      // reversible specific entropy, J/(kg K)
 };
 
 // With cylindrical input the area vector and result velocity in axial,

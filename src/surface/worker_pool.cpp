@@ -31,7 +31,9 @@ int worker_count(int count, int threshold, int chosen) {
   return std::min(processor_count(), kMostThreads);
 }
 
-ThreadStart set_thread_start(ThreadStart start) { return thread_start.exchange(start != nullptr ? start : standard_start); }
+ThreadStart set_thread_start(ThreadStart start) {
+  return thread_start.exchange(start != nullptr ? start : standard_start);
+}
 
 WorkerPool::WorkerPool(int workers) { start_workers(std::max(1, workers)); }
 

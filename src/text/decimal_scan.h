@@ -18,7 +18,7 @@ enum class ExponentForms { letter, letter_or_sign };
 // integer part and the fraction part written one after the other.
 struct DecimalText {
   bool negative;
-  const char* integer_digits;   // the digits before the point
+  const char* integer_digits;  // the digits before the point
   std::size_t integer_count;
   const char* fraction_digits;  // the digits after the point
   std::size_t fraction_count;

@@ -33,8 +33,8 @@ std::string_view LineSource::next_line(ReadKind kind) {
   std::string_view line;
   const Fetched fetched = fetch(line);
   if (fetched == Fetched::end || fetched == Fetched::unreadable) {
-    std::string detail = line_number_ == 0 ? std::string("no line to read")
-                                           : "after line " + std::to_string(line_number_);
+    std::string detail =
+        line_number_ == 0 ? std::string("no line to read") : "after line " + std::to_string(line_number_);
     if (fetched == Fetched::unreadable) detail += ": the file cannot be read";
     fail(Failure::end_of_file, detail);
   }

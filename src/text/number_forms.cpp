@@ -17,7 +17,6 @@ constexpr int kRealColumns = 15;
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-
 std::uint32_t bits_of(float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -66,11 +65,9 @@ bool append_non_finite(std::string& out, float value) {
 // significant digits: "d.ddd...e+XX" (minus zero is written as zero).
 std::string_view scientific(char (&buffer)[48], float value, int digits) {
   if (value == 0.0f) value = 0.0f;
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                              std::chars_format::scientific, digits - 1);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
   return std::string_view(buffer, result.ptr - buffer);
 }
-
 
 // E15.7 by the general conversion, exact for every value.
 void append_e15_7_exact(std::string& out, float value) {
@@ -348,9 +345,7 @@ RealConversion convert_field_real(std::string_view blank_free, NonFinite non_fin
   return convert_real(blank_free, ExponentForms::letter_or_sign);
 }
 
-RealConversion convert_free_real(std::string_view token) {
-  return convert_real(token, ExponentForms::letter);
-}
+RealConversion convert_free_real(std::string_view token) { return convert_real(token, ExponentForms::letter); }
 
 IntConversion convert_integer(std::string_view token) {
   const char* const last = token.data() + token.size();

@@ -48,11 +48,11 @@ std::string RecordCursor::field(int width, std::size_t& first_column) {
 void RecordCursor::fail(std::size_t first_column, int width, std::string_view text) const {
   // The field's characters without the blanks around them.
   std::size_t first = text.find_first_not_of(' ');
-  text = first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  text =
+      first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
   source_.fail(Failure::conversion, "line " + std::to_string(source_.line_number()) + ", columns " +
-                                        std::to_string(first_column) + "-" +
-                                        std::to_string(first_column + width - 1) + ": " +
-                                        quoted_excerpt(text));
+                                        std::to_string(first_column) + "-" + std::to_string(first_column + width - 1) +
+                                        ": " + quoted_excerpt(text));
 }
 
 std::string RecordCursor::text(int width) {

@@ -42,9 +42,9 @@ class RecordCursor {
   // Reads the next line of the source by a record layout.
   explicit RecordCursor(LineSource& source) : source_(source), line_(source.next_line(ReadKind::record_layout)) {}
   void skip(int columns) { position_ += static_cast<std::size_t>(columns); }  // TRn
-  std::string text(int width);                                               // Aw
-  std::int32_t i5();                                                         // I5
-  float e15_0();                                                             // E15.0
+  std::string text(int width);                                                // Aw
+  std::int32_t i5();                                                          // I5
+  float e15_0();                                                              // E15.0
   // E15.0 that also reads the forms the program writes for values that are
   // not finite ("NaN", "Infinity", "-Infinity"): the fields of a report that
   // the program reads back.
@@ -65,8 +65,8 @@ struct FreeItem {
   enum class Kind { integer, real, text };
   Kind kind;
   void* target;
-  int text_length = 0;   // for a text: its fixed length
-  bool assigned = false; // set when the read gave the variable a value
+  int text_length = 0;    // for a text: its fixed length
+  bool assigned = false;  // set when the read gave the variable a value
 
   static FreeItem of(std::int32_t& value) { return {Kind::integer, &value}; }
   static FreeItem of(float& value) { return {Kind::real, &value}; }
