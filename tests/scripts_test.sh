@@ -2,7 +2,10 @@
 # tools/ensure-packages against stand-ins for dpkg-query, id, sudo and
 # apt-get: what it prints, whom it calls and how it ends, for each of the
 # machines it meets (everything there, root, a working sudo, a sudo that
-# wants a password, no sudo at all, a failing install).
+# wants a password, no sudo at all, a failing install, one that fails once).
+# Then the ./kovral wrapper against stand-ins for cmake and ensure-packages:
+# its arguments, a call through a symbolic link, the build messages and a
+# checkout it cannot write.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="$(mktemp -d)"
@@ -13,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 # that no sudo or apt-get of the machine can be reached.
 mkdir -p "$work/tree/tools" "$work/bin"
 cp "$root/tools/ensure-packages" "$work/tree/tools/"
-for tool in bash cat dirname env grep mkdir; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+for tool in bash cat dirname env grep head mkdir sed; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
 calls="$work/calls"
 cat >"$work/bin/dpkg-query" <<EOF
 #!/usr/bin/env bash
@@ -29,7 +32,10 @@ cat >"$work/bin/apt-get" <<EOF
 #!/usr/bin/env bash
 echo "apt-get \$* (DEBIAN_FRONTEND=\${DEBIAN_FRONTEND:-})" >>"$calls"
 for i in 1 2 3 4 5; do echo "apt progress line \$i"; done
-exit "\$(cat "$work/apt-status")"
+# apt-status holds the statuses of the calls to come, one a line.
+status="\$(head -1 "$work/apt-status")"
+[ "\$(grep -c '' "$work/apt-status")" -le 1 ] || sed -i 1d "$work/apt-status"
+exit "\$status"
 EOF
 sudo_works="$work/sudo-works"
 cat >"$work/sudo" <<EOF
@@ -51,7 +57,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-# run NAME UID SUDO(none|password|works) MISSING APT_STATUS [ARGUMENTS]
+# run NAME UID SUDO(none|password|works) MISSING APT_STATUSES [ARGUMENTS]
 run() {
   case_name="$1" status=0
   echo "$2" >"$work/uid"
@@ -60,7 +66,7 @@ run() {
   if [ "$3" != none ]; then cp "$work/sudo" "$work/bin/sudo"; fi
   if [ "$3" = works ]; then touch "$sudo_works"; fi
   tr ' ' '\n' <<<"$4" >"$work/missing"
-  echo "$5" >"$work/apt-status"
+  tr ' ' '\n' <<<"$5" >"$work/apt-status"
   PATH="$work/bin" "$work/tree/tools/ensure-packages" "${@:6}" >"$work/out" 2>"$work/err" || status=$?
   [ ! -s "$work/out" ] || fail "printed on standard output"
 }
@@ -106,5 +112,85 @@ run "install fails" 0 none "make" 100
 [ "$status" -ne 0 ] || fail "status 0"
 grep -q "apt progress line 5" "$work/err" || fail "apt output not shown"
 
+# A broken download is tried once more: one more line, and no failure.
+run "install fails once" 0 none "make" "100 0"
+[ "$status" -eq 0 ] || fail "status"
+grep -q "trying once more" "$work/err" || fail "the retry not said"
+[ "$(grep -c "^apt-get update" "$calls")" -eq 2 ] || fail "not tried twice"
+grep -q "^apt-get install -y make " "$calls" || fail "no install"
+
+# ---- ./kovral -------------------------------------------------------------
+# A checkout with the wrapper, a source, and an ensure-packages that only
+# notes its call; the cmake stand-in notes its calls, and its build writes a
+# program that tells where it runs and what it read.
+kovral_tree() {
+  rm -rf "$work/k"
+  mkdir -p "$work/k/tree/tools" "$work/k/tree/src" "$work/k/bin" "$work/k/links" "$work/k/here"
+  cp "$root/kovral" "$work/k/tree/"
+  touch "$work/k/tree/src/main.cpp" "$work/k/tree/CMakeLists.txt"
+  printf '#!/usr/bin/env bash\necho ensure-packages >>"%s"\n' "$work/k/calls" >"$work/k/tree/tools/ensure-packages"
+  cat >"$work/k/bin/cmake" <<EOF
+#!/usr/bin/env bash
+echo "cmake \$*" >>"$work/k/calls"
+if [ "\$1" = --build ]; then
+  printf '#!/usr/bin/env bash\necho "program in \$PWD read \$(cat)"\n' >"\$2/kovral"
+  chmod +x "\$2/kovral"
+fi
+EOF
+  chmod +x "$work/k/bin/cmake" "$work/k/tree/tools/ensure-packages"
+  chmod -R a+rX "$work"
+  ln -s "$work/k/tree/kovral" "$work/k/links/kovral"
+  : >"$work/k/calls"
+  calls="$work/k/calls"
+}
+# kovral NAME [ARGUMENTS]: the wrapper through the link, from another folder,
+# with one line of answers.
+kovral() {
+  case_name="$1" status=0; shift
+  (cd "$work/k/here" && echo answers | PATH="$work/k/bin:$PATH" "$work/k/links/kovral" "$@") \
+    >"$work/out" 2>"$work/err" || status=$?
+}
+
+kovral_tree
+for help in -h --help; do
+  kovral "usage, $help" "$help"
+  { [ "$status" -eq 0 ] && grep -q "standard input" "$work/out" && grep -q "$work/k/tree/README.md" "$work/out"; } ||
+    fail "no usage"
+  { [ ! -s "$work/err" ] && [ ! -s "$calls" ]; } || fail "printed on standard error or built"
+done
+for argument in -x caseB.plt "--help extra"; do
+  # shellcheck disable=SC2086  # "--help extra" is two arguments
+  kovral "refused argument $argument" $argument
+  { [ "$status" -eq 2 ] && [ ! -s "$work/out" ] && grep -q "takes no arguments" "$work/err"; } || fail "not refused"
+  [ ! -s "$calls" ] || fail "built"
+done
+
+# Through a link: the checkout's own tools and build, run where it is called.
+kovral "first build through a link"
+[ "$status" -eq 0 ] || fail "status"
+grep -qx "program in $work/k/here read answers" "$work/out" || fail "program not run in the caller's folder"
+{ one_line && grep -q "building the program for the first time" "$work/err"; } || fail "first build message"
+{ grep -qx ensure-packages "$calls" && grep -q "^cmake --build $work/k/tree/build " "$calls"; } || fail "not built"
+kovral "up to date"
+{ [ "$status" -eq 0 ] && [ ! -s "$work/err" ]; } || fail "not silent"
+touch -d "+1 minute" "$work/k/tree/src/main.cpp"
+kovral "a source changed"
+{ [ "$status" -eq 0 ] && one_line && grep -q "a source changed since the last build; rebuilding" "$work/err"; } ||
+  fail "rebuild message"
+
+# A checkout the user cannot write (as root: run as nobody): the folder
+# named, status 2, nothing installed or built.
+kovral_tree
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
+chmod -R a-w "$work/k/tree"
+case_name="unwritable checkout" status=0
+(cd "$work/k/here" && PATH="$work/k/bin:$PATH" "${as_user[@]}" "$work/k/links/kovral" </dev/null) \
+  >"$work/out" 2>"$work/err" || status=$?
+chmod -R u+w "$work/k/tree"
+{ [ "$status" -eq 2 ] && grep -q "the build folder $work/k/tree/build cannot be written" "$work/err"; } ||
+  fail "not refused with the folder named"
+[ ! -s "$calls" ] || fail "went on to build"
+
 [ "$failures" -eq 0 ] || exit 1
-echo "ensure-packages: all cases pass"
+echo "ensure-packages and kovral: all cases pass"
