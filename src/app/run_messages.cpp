@@ -80,24 +80,29 @@ RunStop stop_for(const MixoutNotConverged& f) {
 
 RunStop stop_for(UndefinedSurface f) { return RunStop::after_wait(FreeLine().text(undefined_words(f)).record()); }
 
-void run_showing_stops(const std::function<void()>& phases) {
+namespace {
+
+// Runs `phases` inside one try block for each stop value, the first value's
+// outermost: a stop value of any of them comes out as its RunStop, which the
+// outer blocks let pass.
+template <typename Value, typename... More>
+void run_turning_into_stops(const std::function<void()>& phases) {
   try {
-    phases();
-  } catch (const TfunFailure& f) {
-    throw stop_for(f);
-  } catch (const InvalidGas& f) {
-    throw stop_for(f);
-  } catch (const SizeLimit& f) {
-    throw stop_for(f);
-  } catch (const BadNodeNumber& f) {
-    throw stop_for(f);
-  } catch (const BadTriangle& f) {
-    throw stop_for(f);
-  } catch (const MixoutNotConverged& f) {
-    throw stop_for(f);
-  } catch (UndefinedSurface f) {
-    throw stop_for(f);
+    if constexpr (sizeof...(More) == 0) {
+      phases();
+    } else {
+      run_turning_into_stops<More...>(phases);
+    }
+  } catch (const Value& value) {
+    throw stop_for(value);
   }
+}
+
+}  // namespace
+
+void run_showing_stops(const std::function<void()>& phases) {
+  run_turning_into_stops<TfunFailure, InvalidGas, SizeLimit, BadNodeNumber, BadTriangle, MixoutNotConverged,
+                         UndefinedSurface>(phases);
 }
 
 }  // namespace kovral

@@ -8,39 +8,22 @@ namespace {
 using Item = ReportItem;
 
 // One source line for each paragraph of the report (the lines up to and
-// including its empty line).
+// including its empty line), so the table reads as the report does.
+// clang-format off
 const ReportLine kDFileLines[30] = {
     {Item::heading, "Gewichtete Mittelwerte f" KOVRAL_UE "r die bilanzgerechte Fl" KOVRAL_AE "chenmittelung"},
-    {Item::file_name, "Datei Name:"},
-    {Item::textm1, "1. " KOVRAL_UE_CAPITAL "berschrift:"},
-    {Item::textm2, "2. " KOVRAL_UE_CAPITAL "berschrift:"},
-    {Item::empty, ""},
-    {Item::heading, "Gas Eigenschaften"},
-    {Item::rgas, "Spezielle Gaskonstante:"},
-    {Item::cppol, "cp-Polynom Koeffizienten:"},
-    {Item::empty, ""},
-    {Item::heading, "Referenzwerte"},
-    {Item::reference, "p,T,h,s ref:"},
-    {Item::empty, ""},
-    {Item::sav, "Fl" KOVRAL_AE "che in Komponenten:"},
-    {Item::smdot, "Massenstrom:"},
-    {Item::empty, ""},
-    {Item::heading, "Fl" KOVRAL_AE "chen gewichtete Mittelwerte"},
-    {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
-    {Item::pressure, "Statischer Druck:"},
-    {Item::empty, ""},
-    {Item::heading, "Massenstrom gewichtete Mittelwerte"},
-    {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
-    {Item::velocity, "Geschwindigkeit in Komponenten:"},
-    {Item::shd, "Spezifische Enthalpie:"},
-    {Item::sed, "Spezifische kinetische Energie:"},
-    {Item::empty, ""},
-    {Item::heading, "Massenstrom gewichtete Mittelwerte"},
-    {Item::heading, "ggf. bilanzgerecht   reversibel kurzzeitgemittelt"},
-    {Item::shs, "Spezifische Enthalpie:"},
-    {Item::sks, "Spezifische kinetische Energie:"},
-    {Item::sss, "Spezifische Entropie:"},
+    {Item::file_name, "Datei Name:"}, {Item::textm1, "1. " KOVRAL_UE_CAPITAL "berschrift:"}, {Item::textm2, "2. " KOVRAL_UE_CAPITAL "berschrift:"}, {Item::empty, ""},
+    {Item::heading, "Gas Eigenschaften"}, {Item::rgas, "Spezielle Gaskonstante:"}, {Item::cppol, "cp-Polynom Koeffizienten:"}, {Item::empty, ""},
+    {Item::heading, "Referenzwerte"}, {Item::reference, "p,T,h,s ref:"}, {Item::empty, ""},
+    {Item::sav, "Fl" KOVRAL_AE "che in Komponenten:"}, {Item::smdot, "Massenstrom:"}, {Item::empty, ""},
+    {Item::heading, "Fl" KOVRAL_AE "chen gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
+        {Item::pressure, "Statischer Druck:"}, {Item::empty, ""},
+    {Item::heading, "Massenstrom gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
+        {Item::velocity, "Geschwindigkeit in Komponenten:"}, {Item::shd, "Spezifische Enthalpie:"}, {Item::sed, "Spezifische kinetische Energie:"}, {Item::empty, ""},
+    {Item::heading, "Massenstrom gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht   reversibel kurzzeitgemittelt"},
+        {Item::shs, "Spezifische Enthalpie:"}, {Item::sks, "Spezifische kinetische Energie:"}, {Item::sss, "Spezifische Entropie:"},
 };
+// clang-format on
 
 // Lines 2 to 12 of both reports.
 std::span<const ReportLine> description_lines() { return std::span<const ReportLine>(kDFileLines).subspan(1, 11); }

@@ -64,20 +64,36 @@ inline std::uint64_t long_digits(const char* first, const char* last, std::ptrdi
   return value;
 }
 
-// The exponent after its letter, or from its sign on where it has no
-// letter: an optional sign and at least one digit. Gives the first character
-// after it, or nullptr.
-inline const char* scan_exponent(const char* p, const char* last, std::int64_t& exponent) {
-  const bool negative = p < last && *p == '-';
+// A whole number from p on: an optional sign and at least one digit. Its
+// magnitude is exact up to `exact` digits; a longer one is taken again past
+// its leading zeros, and is `cap` where more than `most` digits remain.
+struct WholeNumber {
+  const char* end;  // the first character after it, or nullptr
+  bool negative;
+  std::uint64_t magnitude;
+};
+struct DigitLimits {
+  std::ptrdiff_t exact, most;
+  std::uint64_t cap;
+};
+inline WholeNumber take_whole_number(const char* p, const char* last, DigitLimits limits) {
+  WholeNumber number{nullptr, p < last && *p == '-', 0};
   if (p < last && is_sign(*p)) ++p;
   const char* const first_digit = p;
-  std::uint64_t written = 0;
-  p = take_digits(p, last, written);
-  if (p == first_digit) return nullptr;
-  if (p - first_digit > 18) written = long_digits(first_digit, p, 9, static_cast<std::uint64_t>(kLargestExponent));
-  const auto magnitude = static_cast<std::int64_t>(written);
-  exponent = negative ? -magnitude : magnitude;
-  return p;
+  p = take_digits(p, last, number.magnitude);
+  if (p == first_digit) return number;
+  if (p - first_digit > limits.exact) number.magnitude = long_digits(first_digit, p, limits.most, limits.cap);
+  number.end = p;
+  return number;
+}
+
+// The exponent after its letter, or from its sign on where it has no
+// letter. Gives the first character after it, or nullptr.
+inline const char* scan_exponent(const char* p, const char* last, std::int64_t& exponent) {
+  const WholeNumber written = take_whole_number(p, last, {18, 9, static_cast<std::uint64_t>(kLargestExponent)});
+  const auto magnitude = static_cast<std::int64_t>(written.magnitude);
+  exponent = written.negative ? -magnitude : magnitude;
+  return written.end;
 }
 
 }  // namespace scan_detail
@@ -128,22 +144,16 @@ inline const char* scan_exponent(const char* p, const char* last, std::int64_t& 
 // bits, and only then is `value` set.
 inline const char* scan_integer(const char* first, const char* last, std::int32_t& value, bool& in_range) {
   using namespace scan_detail;
-  const char* p = first;
-  const bool negative = p < last && *p == '-';
-  if (p < last && is_sign(*p)) ++p;
-  const char* const first_digit = p;
-  std::uint64_t magnitude = 0;
-  p = take_digits(p, last, magnitude);
-  if (p == first_digit) return nullptr;
   // Up to 19 digits the magnitude is exact; beyond, it is recounted past
   // the leading zeros. A negative value may reach one more than the largest
   // positive one.
-  if (p - first_digit > 19) magnitude = long_digits(first_digit, p, 18, std::uint64_t{1} << 63);
-  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
-  in_range = magnitude <= limit;
-  const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
-  if (in_range) value = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
-  return p;
+  const WholeNumber number = take_whole_number(first, last, {19, 18, std::uint64_t{1} << 63});
+  if (number.end == nullptr) return nullptr;
+  const std::uint64_t limit = number.negative ? 2147483648u : 2147483647u;
+  in_range = number.magnitude <= limit;
+  const auto magnitude = static_cast<std::int64_t>(number.magnitude);
+  if (in_range) value = static_cast<std::int32_t>(number.negative ? -magnitude : magnitude);
+  return number.end;
 }
 
 }  // namespace kovral
