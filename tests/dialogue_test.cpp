@@ -400,6 +400,10 @@ TEST_F(Dialogue, ControlBytesNeverReachTheConsole) {
   const std::vector<std::string> err = kovral_test::crlf_lines(malformed.err);
   ASSERT_EQ(err.size(), 2u) << malformed.err;
   EXPECT_EQ(err[1].substr(err[1].find('"')), "\"3??[2J\"");
+
+  // A typed name in the note on a shortened name.
+  RunResult noted = run("0\n0\nx\x9b\x85/caseB.plt\n2\n0\n\n");
+  EXPECT_EQ(noted.err.substr(0, 33), "kovral: file name read as \"x??\": ") << noted.err;
 }
 
 // A typed name with bytes from 128 to 159 is taken: on a system whose names

@@ -110,7 +110,7 @@ void note_shortened_name(Console& console, const std::string& typed) {
   if (shortened == NameShortened::no) return;
   const char* why = shortened == NameShortened::ended_by_separator ? "a blank, comma or slash ends a name"
                                                                    : "a name is cut to 20 characters";
-  console.output.error_line("kovral: file name read as \"" + trimmed_name(typed) + "\": " + why +
+  console.output.error_line("kovral: file name read as \"" + printable(trimmed_name(typed)) + "\": " + why +
                             "; put a path of at most 20 characters in apostrophes, as in 'sub/caseB.plt'");
 }
 
