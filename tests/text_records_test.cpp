@@ -274,6 +274,33 @@ TEST(FreeFormatRead, SeparatorsRepeatsNullsAndSlash) {
   }
 }
 
+// A read of one text tells what it dropped of the typed line: a value longer
+// than the text (cut to its length), or more than separators after it.
+TEST(FreeFormatRead, TextReadTellsWhatItDropped) {
+  struct Case {
+    const char* input;
+    const char* text;  // what the variable of 8 characters holds
+    bool cut, rest_dropped;
+  };
+  const Case cases[] = {
+      {"case.plt", "case.plt", false, false},    {"  case.plt , /", "case.plt", false, false},
+      {"sub/case.plt", "sub     ", false, true}, {"case.plt x", "case.plt", false, true},
+      {"a,b", "a       ", false, true},          {"'a b/c' ,", "a b/c   ", false, false},
+      {"'a b' c", "a b     ", false, true},      {"abcdefghij", "abcdefgh", true, false},
+      {"3*abcdefghi", "abcdefgh", true, false},  {"'it''s.txt'", "it's.txt", false, false},
+      {"\n\n  name", "name    ", false, false},  {"/ name", "--------", false, true},
+  };
+  for (const Case& c : cases) {
+    std::string text(8, '-');
+    FreeItem item = FreeItem::of_text(text, 8);
+    FileLines in(5, "", std::string(c.input) + "\n");
+    const kovral::TextRead read = kovral::read_free_text(in, item);
+    EXPECT_EQ(text, c.text) << c.input;
+    EXPECT_EQ(read.cut, c.cut) << c.input;
+    EXPECT_EQ(read.rest_dropped, c.rest_dropped) << c.input;
+  }
+}
+
 TEST(FreeFormatRead, EightRealsOverThreeLinesDropTheNinth) {
   for (const char* input : {"1 2 3\n4,5,6\n7 8 9\n10\n", "1 2 3\r\n4,5,6\r\n7 8 9\r\n10\r\n"}) {
     std::array<float, 8> v{};

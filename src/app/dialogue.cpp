@@ -45,71 +45,12 @@ bool has_control_byte(const std::string& name) {
   });
 }
 
-constexpr auto kNameCharacters = static_cast<std::size_t>(kNameLength);
-
-// How the name read differs from the value typed on its line.
-enum class NameShortened { no, ended_by_separator, cut_to_length };
-
-// A text in apostrophes or quotes at the start of a value: its length, a
-// doubled delimiter counted once, and where the value ends, after the
-// closing delimiter or at the end of the line.
-struct QuotedText {
-  std::size_t length = 0;
-  std::size_t end = 0;
-};
-
-QuotedText quoted_text(std::string_view value) {
-  QuotedText text;
-  std::size_t i = 1;
-  for (; i < value.size(); ++i, ++text.length) {
-    if (value[i] != value[0]) continue;
-    if (i + 1 == value.size() || value[i + 1] != value[0]) break;
-    ++i;
-  }
-  text.end = std::min(i + 1, value.size());
-  return text;
-}
-
-// The length of a name typed without delimiters, `token`: a repeat count
-// (r*) before it is no part of it.
-std::size_t plain_name_length(std::string_view token) {
-  const std::size_t digits = token.find_first_not_of("0123456789");
-  if (digits > 0 && digits != std::string_view::npos && token[digits] == '*') return token.size() - digits - 1;
-  return token.size();
-}
-
-// Whether the name read from `line` is shorter than what was typed there:
-// a name without apostrophes or quotes ends at a blank, comma or slash (a
-// user who types sub/caseB.plt gets "sub"), whatever follows the name is
-// dropped, and every name is cut to its first 20 characters. Separators
-// alone after the name drop nothing.
-NameShortened name_shortened(std::string_view line) {
-  constexpr std::string_view kSeparators = " \t,/";
-  const std::size_t start = line.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return NameShortened::no;
-  const std::string_view value = line.substr(start);
-  std::size_t length = 0, end = 0;
-  if (value[0] == '\'' || value[0] == '"') {
-    const QuotedText text = quoted_text(value);
-    length = text.length;
-    end = text.end;
-  } else {
-    end = std::min(value.find_first_of(kSeparators), value.size());
-    length = plain_name_length(value.substr(0, end));
-  }
-  if (length > kNameCharacters) return NameShortened::cut_to_length;
-  if (value.find_first_not_of(kSeparators, end) != std::string_view::npos) return NameShortened::ended_by_separator;
-  return NameShortened::no;
-}
-
 // One line on standard error, where the console output has no room for it,
 // when the name read is shorter than what was typed: the part taken and how
 // to keep a path whole.
-void note_shortened_name(Console& console, const std::string& typed) {
-  const NameShortened shortened = name_shortened(console.input.last_line());
-  if (shortened == NameShortened::no) return;
-  const char* why = shortened == NameShortened::ended_by_separator ? "a blank, comma or slash ends a name"
-                                                                   : "a name is cut to 20 characters";
+void note_shortened_name(Console& console, const std::string& typed, TextRead read) {
+  if (!read.cut && !read.rest_dropped) return;
+  const char* why = read.cut ? "a name is cut to 20 characters" : "a blank, comma or slash ends a name";
   console.output.error_line("kovral: file name read as \"" + printable(trimmed_name(typed)) + "\": " + why +
                             "; put a path of at most 20 characters in apostrophes, as in 'sub/caseB.plt'");
 }
@@ -119,13 +60,13 @@ void note_shortened_name(Console& console, const std::string& typed) {
 FileNames ask_file_name(Console& console) {
   std::string typed(kNameLength, ' ');
   FreeItem item = FreeItem::of_text(typed, kNameLength);
-  read_free(console.input, std::span<FreeItem>(&item, 1));
+  const TextRead read = read_free_text(console.input, item);
   if (!item.assigned) typed.assign(kNameLength, ' ');
   // A control byte (a NUL above all) would cut or change the name the
   // system opens, so that the derived names could lead to the input file.
   if (has_control_byte(typed))
     throw RunStop::with_text("DATEI", {FreeLine().text("Der Dateiname darf keine Steuerzeichen enthalten!").record()});
-  note_shortened_name(console, typed);
+  note_shortened_name(console, typed, read);
   std::optional<FileNames> names = derive_file_names(typed);
   if (!names)
     throw RunStop::with_text(

@@ -45,7 +45,6 @@ std::string_view LineSource::next_line(ReadKind kind) {
          "line " + std::to_string(line_number_) + ": line longer than " + std::to_string(kMaxLineLength) +
              " characters");
   }
-  last_line_ = line;
   return line;
 }
 

@@ -34,9 +34,6 @@ class LineSource {
   std::string_view next_line(ReadKind kind);
   // Number of the line last returned, counted from 1.
   long line_number() const { return line_number_; }
-  // The line last returned, valid until the next read: what a read took its
-  // values from, for a note about how it read them.
-  std::string_view last_line() const { return last_line_; }
   int unit() const { return unit_; }
   const std::string& name() const { return name_; }
 
@@ -52,7 +49,6 @@ class LineSource {
   int unit_;
   std::string name_;
   long line_number_ = 0;
-  std::string_view last_line_;
 };
 
 // A file read line by line through a buffer of fixed size; a line that

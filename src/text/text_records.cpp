@@ -132,6 +132,14 @@ class FreeReader {
     }
   }
 
+  // Whether the read took a text longer than its variable.
+  bool text_cut() const { return text_cut_; }
+  // Whether more than separators follow, on the line where the read ended.
+  bool rest_dropped() const {
+    return std::any_of(line_.begin() + static_cast<std::ptrdiff_t>(pos_), line_.end(),
+                       [](char c) { return !ends_value(c); });
+  }
+
  private:
   // Passes over blanks and line ends; false when a slash ends the read.
   bool skip_to_value() {
@@ -217,6 +225,7 @@ class FreeReader {
   }
 
   void assign_text(FreeItem& item, const std::string& text) {
+    text_cut_ = text_cut_ || text.size() > static_cast<std::size_t>(item.text_length);
     auto& target = *static_cast<std::string*>(item.target);
     target = text.substr(0, static_cast<std::size_t>(item.text_length));
     target.resize(static_cast<std::size_t>(item.text_length), ' ');
@@ -250,6 +259,7 @@ class FreeReader {
   std::size_t pos_ = 0;
   std::size_t next_ = 0;
   bool after_value_ = false;
+  bool text_cut_ = false;
 };
 
 // One numeric value of a plain record from p on, by the same scans as the
@@ -311,6 +321,12 @@ void read_free(LineSource& source, std::span<FreeItem> items) {
   const std::string_view line = source.next_line(ReadKind::free_format);
   if (read_plain_record(line, items)) return;
   FreeReader(source, items, line).run();
+}
+
+TextRead read_free_text(LineSource& source, FreeItem& item) {
+  FreeReader reader(source, std::span<FreeItem>(&item, 1), source.next_line(ReadKind::free_format));
+  reader.run();
+  return {reader.text_cut(), reader.rest_dropped()};
 }
 
 }  // namespace kovral

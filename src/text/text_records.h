@@ -79,6 +79,18 @@ struct FreeItem {
 // last line is dropped. With no items it takes exactly one line.
 void read_free(LineSource& source, std::span<FreeItem> items);
 
+// What a free-format read of one text dropped of its line: the value was
+// longer than the text's length and cut to it, or more than separators
+// followed the value on the line where the read ended.
+struct TextRead {
+  bool cut = false;
+  bool rest_dropped = false;
+};
+
+// The free-format read of one text item (a typed file name), telling what
+// of the typed line it dropped.
+TextRead read_free_text(LineSource& source, FreeItem& item);
+
 // The free-format read with no items: one line, whatever it holds.
 inline void skip_line(LineSource& source) { source.next_line(ReadKind::free_format); }
 
