@@ -163,6 +163,77 @@ TEST(OutputIdentity, NoOutputReplacesTheFilesBehindTheConsole) {
 }
 
 // ---------------------------------------------------------------------------
+// Standard streams that are closed or cannot be written
+
+// Runs the program in the folder through bash with `redirections` (answers
+// in answers.txt); its exit status.
+int run_redirected(const RunFolder& folder, const std::string& redirections) {
+  const std::string command = "cd '" + folder.path().string() + "' && '" + KOVRAL_BINARY + "' " + redirections;
+  const int raw = std::system(("bash -c \"" + command + "\"").c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A gas whose cp falls to zero at 600 K: the mixed-out temperature cannot be
+// found, and TFUN stops the run after the D file with its stop text.
+std::string tfun_bfile() {
+  GasFields gas;
+  gas.CPPOL = {"2.0000000E+03", "-3.3333333E+00", "0.0000000E+00", "0.0000000E+00", "0.0000000E+00"};
+  gas.REF = {"1.0132500E+05", "2.8815000E+02", "0.0000000E+00", "0.0000000E+00"};
+  const std::vector<Node> nodes = {{0, 0, 0, 100, 0, 0, 1e5f, 599.9f},
+                                   {0, 1, 0, 100, 0, 0, 1e5f, 599.9f},
+                                   {0, 1, 1, 200, 0, 0, 1e5f, 599.9f},
+                                   {0, 0, 1, 200, 0, 0, 1e5f, 599.9f}};
+  return kovral_test::triangle_bfile(nodes, {{1, 2, 3}, {3, 4, 1}}, false, gas);
+}
+
+// A standard stream closed at the start takes no file's place: the console
+// lines and stop texts do not land in the D, C or E file, and every file is
+// that of a run with the streams open.
+TEST(StandardStreams, AClosedStreamLeavesTheFilesAsTheyAre) {
+  const struct {
+    const char* name;
+    std::string bfile;
+    int IKZM;
+    int status;
+  } cases[] = {{"WholeRun", bfile(true), 1, 0}, {"TfunStopAfterTheDFile", tfun_bfile(), 0, 1}};
+  const char* closings[] = {">&- 2>errors.txt", "2>&- >console.txt", "<&- >&- 2>&-"};
+  for (const auto& c : cases) {
+    RunFolder normal;
+    normal.write("caseB.plt", c.bfile);
+    normal.write("answers.txt", bfile_answers(0, "caseB.plt", 2, c.IKZM));
+    ASSERT_EQ(run_redirected(normal, "<answers.txt >console.txt 2>errors.txt"), c.status) << c.name;
+    for (const char* closing : closings) {
+      RunFolder folder;
+      folder.write("caseB.plt", c.bfile);
+      folder.write("answers.txt", bfile_answers(0, "caseB.plt", 2, c.IKZM));
+      // With standard input closed too, the dialogue ends at its first read.
+      const bool no_answers = closing[0] == '<';
+      EXPECT_EQ(run_redirected(folder, std::string("<answers.txt ") + closing), no_answers ? 24 : c.status)
+          << c.name << " " << closing;
+      for (const char* name : {"caseC.plt", "caseD.dat", "caseE.dat"}) {
+        const bool written = normal.has(name) && !no_answers;
+        ASSERT_EQ(folder.has(name), written) << c.name << " " << closing << " " << name;
+        if (written) {
+          EXPECT_EQ(folder.read(name), normal.read(name)) << c.name << " " << closing << " " << name;
+        }
+      }
+    }
+  }
+}
+
+// Standard output that cannot be written ends the run like a file's line
+// that cannot be written: failure 38 of the console's unit, at its first
+// flush (the banner, before the first answer is read), so no file is made.
+TEST(StandardStreams, AConsoleThatCannotBeWrittenIsFailure38) {
+  RunFolder folder;
+  folder.write("caseB.plt", bfile());
+  folder.write("answers.txt", bfile_answers(0, "caseB.plt", 2, 0));
+  EXPECT_EQ(run_redirected(folder, "<answers.txt >/dev/full 2>errors.txt"), 38);
+  EXPECT_EQ(folder.read("errors.txt"), "kovral: output line cannot be written (38), unit 6, console output\r\n");
+  EXPECT_FALSE(folder.has("caseD.dat"));
+}
+
+// ---------------------------------------------------------------------------
 // Bounded memory
 
 struct MeasuredRun {
@@ -367,6 +438,18 @@ std::string huge_entropy_reference_bfile() {
   return bfile(false, gas);
 }
 
+// A large triangle with its flow along its area vector and a small one, beside
+// it, facing the other way against a faster flow: its mass flow counts
+// negative, and its kinetic energy flux outweighs the large triangle's, so
+// the reversible kinetic energy of the surface is below zero while the
+// mass flow and the mixed-out state stay positive.
+std::string negative_kinetic_energy_bfile() {
+  auto node = [](float x, float y, float z, float u) { return Node{x, y, z, u, 0, 0, 1.0e5f, 300}; };
+  const std::vector<Node> nodes = {node(0, 0, 0, 100),     node(0, 2, 0, 100),     node(0, 0, 5, 100),
+                                   node(0.01f, 0, 0, 300), node(0.01f, 0, 1, 300), node(0.01f, 1, 0, 300)};
+  return kovral_test::triangle_bfile(nodes, {{1, 2, 3}, {4, 5, 6}}, false);
+}
+
 // The run stops after the wait, with no E file and nothing on standard error.
 void expect_means_invalid(const kovral_test::RunResult& run, const RunFolder& folder, const std::string& name) {
   EXPECT_EQ(run.status, 1) << name << run.out;
@@ -386,7 +469,8 @@ TEST(HonestResults, StateWithoutPhysicalMeaningStopsBeforeTheEFile) {
     const char* name;
     std::string bfile;
   } cases[] = {{"NegativeMixedOutPressure", folded_bfile()},
-               {"ZeroReversiblePressure", huge_entropy_reference_bfile()}};
+               {"ZeroReversiblePressure", huge_entropy_reference_bfile()},
+               {"NegativeReversibleKineticEnergy", negative_kinetic_energy_bfile()}};
   for (const auto& c : cases) {
     RunFolder folder;
     folder.write("caseB.plt", c.bfile);

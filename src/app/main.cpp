@@ -2,5 +2,9 @@
 #include <cstdio>
 
 #include "app/run_driver.h"
+#include "app/standard_streams.h"
 
-int main() { return kovral::run_program(stdin, stdout, stderr); }
+int main() {
+  kovral::take_standard_streams();
+  return kovral::run_program(stdin, stdout, stderr);
+}

@@ -109,6 +109,12 @@ void close_files_quietly(RunState& state) {
   }
 }
 
+// Shows a failure's message; its number is the run's exit status.
+int report_failure(ConsoleOutput& output, const FatalFailure& f) {
+  output.error_line(failure_message(f));
+  return static_cast<int>(f.failure);
+}
+
 // One run; memory that runs out before the run's data exist ends it in
 // run_program.
 int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -130,15 +136,14 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
   } catch (const FatalFailure& f) {
     // Everything written so far goes into its file before the message.
     close_files_quietly(*state);
-    output.flush();
-    output.error_line(failure_message(f));
-    status = static_cast<int>(f.failure);
+    status = report_failure(output, f);
   } catch (const std::bad_alloc&) {
     close_files_quietly(*state);
     output.error_line(kNoMemoryMessage);
     status = 1;
   }
-  output.flush();
+  // A console that fails only with the last lines of the run.
+  if (!output.flush_quietly()) status = report_failure(output, {Failure::write_output, kConsoleOutputUnit, "", ""});
   return status;
 }
 

@@ -13,11 +13,14 @@ namespace {
 // pressure or temperature that is not above zero: a state without physical
 // meaning, which the mixed-out iteration can end on when a pass leaves the
 // physical range, or an entropy reference far off the entropy of the flow.
-// The run stops before the E file is written. CHI (and ZETA with it) may be
-// undefined where the two states coincide; that alone is no reason to stop.
+// Nor is a reversible kinetic energy that is not above zero, which triangles
+// facing against the flow (their mass flows count negative) can give: CHI,
+// XI and ZETA are shares of it. The run stops before the E file is written.
+// CHI (and ZETA with it) may be undefined where the two states coincide;
+// that alone is no reason to stop.
 bool means_valid(const FinalMeans& m) {
   const float finite[] = {m.vD[0], m.vD[1], m.vD[2], m.pD, m.TD, m.KS, m.pS, m.TS, m.XI};
-  const float positive[] = {m.pD, m.TD, m.pS, m.TS};
+  const float positive[] = {m.pD, m.TD, m.KS, m.pS, m.TS};
   for (float v : finite)
     if (!std::isfinite(v)) return false;
   for (float v : positive)

@@ -36,7 +36,7 @@ void check_sums_defined(const SurfaceSums& sums);
 
 // The final means; stops the run (UndefinedSurface) when one of them, other than CHI
 // and ZETA, is not finite, or when a mixed-out or reversible static pressure
-// or temperature is not above zero.
+// or temperature, or the reversible kinetic energy, is not above zero.
 FinalMeans run_final_averaging(const AveragingStart& start, const GasData& gas, const FinalAveragingProgress& progress);
 
 }  // namespace kovral

@@ -14,16 +14,32 @@ void ConsoleOutput::line(std::string_view record) {
 }
 
 void ConsoleOutput::error_line(std::string_view text) {
-  flush();
+  flush_quietly();
   std::fwrite(text.data(), 1, text.size(), err_);
   std::fputs("\r\n", err_);
   std::fflush(err_);
 }
 
 void ConsoleOutput::flush() {
+  if (out_failed_) {
+    buffer_.clear();
+    return;
+  }
   if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
   buffer_.clear();
-  std::fflush(out_);
+  if (std::fflush(out_) != 0 || std::ferror(out_)) {
+    out_failed_ = true;
+    throw FatalFailure{Failure::write_output, kConsoleOutputUnit, "", ""};
+  }
+}
+
+bool ConsoleOutput::flush_quietly() {
+  try {
+    flush();
+    return true;
+  } catch (const FatalFailure&) {
+    return false;
+  }
 }
 
 }  // namespace kovral

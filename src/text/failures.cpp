@@ -37,6 +37,8 @@ std::string failure_message(const FatalFailure& f) {
   text += " (" + std::to_string(static_cast<int>(f.failure)) + "), unit " + std::to_string(f.unit);
   if (f.unit == kConsoleInputUnit) {
     text += ", console input";
+  } else if (f.unit == kConsoleOutputUnit) {
+    text += ", console output";
   } else {
     text += ", file " + printable(f.file);
   }

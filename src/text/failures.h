@@ -19,8 +19,9 @@ enum class Failure {
   write_output = 38,
 };
 
-// The console input's unit, named in failure messages like a file's unit.
+// The console's units, named in failure messages like a file's unit.
 inline constexpr int kConsoleInputUnit = 5;
+inline constexpr int kConsoleOutputUnit = 6;
 
 // A fatal failure: its message on standard error, then the end of the run.
 struct FatalFailure {
