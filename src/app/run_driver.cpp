@@ -28,7 +28,7 @@ constexpr const char* kNoMemoryMessage = "kovral: not enough memory";
 // Opens an input file by its name and makes it one of the run's files.
 class InputFile : public FileLines {
  public:
-  InputFile(const std::string& name, RunFiles& files) : FileLines(kInputUnit, trimmed_name(name)) {
+  InputFile(const FileName& name, RunFiles& files) : FileLines(kInputUnit, name.path()) {
     files.add_input(*identity());
   }
 };
@@ -43,6 +43,9 @@ void read_surface(RunState& state, Console& console) {
   progress.on_counts = [&console, layout = a.layout](std::int32_t first, std::int32_t second) {
     console.output.line(count_line(layout, first, second));
   };
+  progress.on_values_left = [&console, &file](long line) {
+    console.output.error_line(values_left_note(file.unit(), file.name(), line));
+  };
   BFileHeader header = read_bfile(file, {a.layout, a.short_time}, state.mesh, progress);
   state.headings = header.headings;
   state.gas = header.gas;
@@ -52,8 +55,8 @@ void read_surface(RunState& state, Console& console) {
 void write_plot_file(RunState& state) {
   auto averages = std::make_unique<NodeAverages>();
   average_to_nodes(state.mesh, state.results, *averages);
-  state.c_file.open(kCFileUnit, trimmed_name(state.names.c), state.files);
-  write_cfile(state.c_file, state.names.c, state.headings, state.gas, state.mesh, *averages, state.answers.cylindrical);
+  state.c_file.open(kCFileUnit, state.names.c.path(), state.files);
+  write_cfile(state.c_file, state.names.c.padded(), state.headings, state.gas, state.mesh, *averages, state.answers.cylindrical);
 }
 
 void read_report(RunState& state) {
@@ -76,15 +79,15 @@ void run_phases(RunState& state, Console& console) {
     state.start = run_triangle_loop(state.mesh, state.gas, {a.cylindrical, a.short_time},
                                     a.short_time ? &state.results : nullptr);
     if (a.short_time) write_plot_file(state);
-    state.d_file.open(kDFileUnit, trimmed_name(state.names.d), state.files);
-    write_dfile(state.d_file, state.names.d, state.headings, state.gas, state.start.sums);
+    state.d_file.open(kDFileUnit, state.names.d.path(), state.files);
+    write_dfile(state.d_file, state.names.d.padded(), state.headings, state.gas, state.start.sums);
   }
   FinalAveragingProgress progress;
   progress.on_pass = [&console](float hD) { console.output.line(pass_line(hD)); };
   progress.on_reversible_enthalpy = [&console](float hS) { console.output.line(reversible_enthalpy_line(hS)); };
   state.means = run_final_averaging(state.start, state.gas, progress);
-  state.e_file.open(kEFileUnit, trimmed_name(state.names.e), state.files);
-  write_efile(state.e_file, state.names.e, state.headings, state.gas, state.means);
+  state.e_file.open(kEFileUnit, state.names.e.path(), state.files);
+  write_efile(state.e_file, state.names.e.padded(), state.headings, state.gas, state.means);
   final_wait(console);
 }
 
