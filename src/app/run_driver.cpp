@@ -1,8 +1,10 @@
 #include "app/run_driver.h"
 
 #include <csignal>
+#include <exception>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "app/console.h"
 #include "app/dialogue.h"
@@ -112,9 +114,19 @@ void close_files_quietly(RunState& state) {
   }
 }
 
+// An exception that no phase should let escape (a stop value missing from
+// the list that turns them into stops, say) ends the run here, its files
+// closed, instead of aborting the process.
+int end_with_internal_error(RunState& state, ConsoleOutput& output, const std::string& what) {
+  close_files_quietly(state);
+  output.flush();
+  output.error_line("kovral: internal error: " + printable(what));
+  return kInternalErrorStatus;
+}
+
 // One run; memory that runs out before the run's data exist ends it in
 // run_program.
-int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
+int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err, const RunPhases& phases) {
   set_floating_point_mode();
   ConsoleOutput output(out, err);
   StreamLines input(kConsoleInputUnit, "", in, [&output] { output.flush(); });
@@ -124,7 +136,7 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
   int status = 0;
   try {
     try {
-      run_showing_stops([&] { run_phases(*state, console); });
+      run_showing_stops([&] { phases(*state, console); });
     } catch (const RunStop& stop) {
       show_stop(console, stop);
       status = 1;
@@ -140,6 +152,10 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
     close_files_quietly(*state);
     output.error_line(kNoMemoryMessage);
     status = 1;
+  } catch (const std::exception& e) {
+    status = end_with_internal_error(*state, output, e.what());
+  } catch (...) {
+    status = end_with_internal_error(*state, output, "unknown exception");
   }
   output.flush();
   return status;
@@ -147,13 +163,15 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
-int run_program(std::FILE* in, std::FILE* out, std::FILE* err) {
+int run_program(std::FILE* in, std::FILE* out, std::FILE* err) { return run_program(in, out, err, run_phases); }
+
+int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const RunPhases& phases) {
   // A write beyond the file-size limit then fails (EFBIG) like one on a
   // full disk and ends the run with its message, instead of the signal
   // ending the process without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return run_program_checked(in, out, err);
+    return run_program_checked(in, out, err, phases);
   } catch (const std::bad_alloc&) {
     ConsoleOutput(out, err).error_line(kNoMemoryMessage);
     return 1;
