@@ -290,8 +290,8 @@ TEST(FreeFormatRead, TextReadTellsWhatItDropped) {
       {"'a b' c", "a b     ", false, true, true},       {"abcdefghij", "abcdefgh", true, false, false},
       {"3*abcdefghi", "abcdefgh", true, false, false},  {"'it''s.txt'", "it's.txt", false, false, true},
       {"\n\n  name", "name    ", false, false, false},  {"/ name", "--------", false, true, false},
-      {"\"a\"x", "a       ", false, true, true},         {"2*'abcdefghi' x", "abcdefgh", true, true, true},
-      {", 'a'", "--------", false, true, false},         {"1* 'a'", "--------", false, true, false},
+      {"\"a\"x", "a       ", false, true, true},        {"2*'abcdefghi' x", "abcdefgh", true, true, true},
+      {", 'a'", "--------", false, true, false},        {"1* 'a'", "--------", false, true, false},
   };
   for (const Case& c : cases) {
     std::string text(8, '-');
@@ -314,10 +314,10 @@ TEST(FreeFormatRead, ReadTellsWhetherItsLastLineHadValuesLeft) {
     bool left;
   };
   const Case cases[] = {
-      {"1 2 3", false},       {"1 2 3   ", false},     {"1 2 3 4", true},       {"1 2 3 x", true},
-      {"1,2,3", false},       {"1,2,3,", false},       {"1,2,3 , /", false},    {"1,2,3,4", true},
-      {"1 2 9,5 7", true},    {"1 2 3 / 4", true},     {"1 2\n3 4", true},      {"1\n2\n3", false},
-      {"1 2 / 4 5", true},    {"3*1 2", true},         {"1 2*2", false},        {"1 2 3\t", false},
+      {"1 2 3", false},    {"1 2 3   ", false}, {"1 2 3 4", true},    {"1 2 3 x", true},
+      {"1,2,3", false},    {"1,2,3,", false},   {"1,2,3 , /", false}, {"1,2,3,4", true},
+      {"1 2 9,5 7", true}, {"1 2 3 / 4", true}, {"1 2\n3 4", true},   {"1\n2\n3", false},
+      {"1 2 / 4 5", true}, {"3*1 2", true},     {"1 2*2", false},     {"1 2 3\t", false},
   };
   for (const Case& c : cases) {
     std::array<float, 3> v{};

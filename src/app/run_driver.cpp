@@ -58,7 +58,8 @@ void write_plot_file(RunState& state) {
   auto averages = std::make_unique<NodeAverages>();
   average_to_nodes(state.mesh, state.results, *averages);
   state.c_file.open(kCFileUnit, state.names.c.path(), state.files);
-  write_cfile(state.c_file, state.names.c.padded(), state.headings, state.gas, state.mesh, *averages, state.answers.cylindrical);
+  write_cfile(state.c_file, state.names.c.padded(), state.headings, state.gas, state.mesh, *averages,
+              state.answers.cylindrical);
 }
 
 void read_report(RunState& state) {
