@@ -316,7 +316,7 @@ bool read_plain_record(std::string_view line, std::span<FreeItem> items, bool& v
     if (p == nullptr || (p < end && !is_blank(*p))) return false;
   }
   for (std::size_t i = 0; i < items.size(); ++i) store(items[i], reals[i], integers[i]);
-  values_left = more_than_separators(std::string_view(p, static_cast<std::size_t>(end - p)));
+  values_left = p != end && more_than_separators(std::string_view(p, static_cast<std::size_t>(end - p)));
   return true;
 }
 
