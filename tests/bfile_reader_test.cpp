@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -410,6 +411,35 @@ TEST(BFileReader, NodeRecordsRunOverLinesAndDropTheRestOfTheirLastLine) {
   EXPECT_EQ(m.XYZ[3 * 2 + 2], 1.0f);
   EXPECT_EQ(m.TN[2], 300.0f);
   EXPECT_EQ(slice(m.ITRI, 0, 3), (std::vector<int>{1, 2, 3}));
+  // Node 2 leaves its 9 on line 16, node 3 a whole record on line 17: only
+  // the first line is reported.
+  EXPECT_EQ(r.shown.values_left, std::vector<long>{16});
+}
+
+// The first record line, of node or element records, that holds values
+// after its record's last is reported, once per file: a decimal comma
+// splits one value into two and pushes the record's last off its line.
+TEST(BFileReader, FirstRecordLineWithValuesLeftIsReported) {
+  struct Case {
+    const char* name;
+    std::string nodes, elements;
+    std::vector<long> reported;
+  };
+  const std::string node1 = "0 0 0 100 0 0 1.0E+05 300\n", node2 = "0 1 0 100 0 0 1.0E+05 300\n";
+  const std::string node3 = "0 0 1 100 0 0 1.0E+05 300\n";
+  const Case cases[] = {
+      {"None", node1 + node2 + node3, "1 2 3\n", {}},
+      {"NoneWithSeparatorsAfter", node1 + node2 + "0 0 1 100 0 0 1.0E+05 300 , /\n", "1, 2, 3,\n", {}},
+      {"DecimalComma", node1 + "0 1 0 100 0 0 1,0E+05 300\n" + node3, "1 2 3\n", {11}},
+      {"DecimalCommaOnTheSecondLine", node1 + "0 1 0\n100 0 0 1,0E+05 300\n" + node3, "1 2 3\n", {12}},
+      {"ElementNumberTooMany", node1 + node2 + node3, "1 2 3 4\n", {13}},
+      {"FirstOfNodesAndElements", node1 + node2 + "0 0 1 100 0 0 1.0E+05 3,00\n", "1 2 3 4\n", {12}},
+  };
+  for (const Case& c : cases) {
+    Reading r(header_text() + zone_line(Layout::triangles, 3, 1) + c.nodes + c.elements, Layout::triangles, false);
+    r.read();
+    EXPECT_EQ(r.shown.values_left, c.reported) << c.name;
+  }
 }
 
 // The reader stores cylindrical node data as read (radius, angle and their
@@ -504,6 +534,41 @@ TEST(BFileReaderWholeRun, TriangleFileAtBothLimitsRunsToTheEnd) {
   EXPECT_EQ(lines.back(), kWait);
   EXPECT_TRUE(folder.has("limitD.dat"));
   EXPECT_TRUE(folder.has("limitE.dat"));
+}
+
+// A decimal comma in a whole run: the node is read as before (one value
+// split in two, the last of the line dropped), and one line on standard
+// error names the file and the first line where that happened. Standard
+// output and the files are those of the line as it is read.
+TEST(BFileReaderWholeRun, DecimalCommaIsNotedOnceAndReadAsBefore) {
+  const std::filesystem::path cases = std::filesystem::path(KOVRAL_SOURCE_DIR) / "tests" / "e2e" / "cases" / "t0_cart";
+  const std::string bfile = read_bytes(cases / "input" / "caseB.plt");
+  const std::string answers = read_bytes(cases / "stdin.txt");
+  auto with = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  // Lines 12 and 14 of the file, each with a decimal comma in its last value.
+  std::string commas = with(bfile, " 99500.0 304.50\n", " 99500.0 304,50\n");
+  commas = with(commas, " 100027.2 307.94\n", " 100027.2 307,94\n");
+  std::string as_read = with(bfile, " 99500.0 304.50\n", " 99500.0 304\n");
+  as_read = with(as_read, " 100027.2 307.94\n", " 100027.2 307\n");
+
+  kovral_test::RunFolder noted, plain;
+  noted.write("caseB.plt", commas);
+  plain.write("caseB.plt", as_read);
+  const kovral_test::RunResult r = noted.run(answers);
+  const kovral_test::RunResult expected = plain.run(answers);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  EXPECT_EQ(expected.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "kovral: unit 8, file caseB.plt, line 12: values after the record's last were not read (a decimal comma "
+            "or a value too many?)\r\n");
+  EXPECT_EQ(r.out, expected.out);
+  for (const char* name : {"caseD.dat", "caseE.dat"}) EXPECT_EQ(noted.read(name), plain.read(name)) << name;
 }
 
 TEST(BFileReaderWholeRun, ExceededLimitWaitsAndStopsWithoutOutputFiles) {

@@ -74,10 +74,12 @@ TEST(FileNames, DerivedFromTheLastFullStop) {
     ASSERT_TRUE(from_raw.has_value()) << c.typed;
     const auto& expected = *c.names;
     for (const kovral::FileNames& n : {*names, *from_raw}) {
-      EXPECT_EQ(n.b, pad(expected[0], 20)) << c.typed;
-      EXPECT_EQ(n.c, pad(expected[1], 20)) << c.typed;
-      EXPECT_EQ(n.d, pad(expected[2], 20)) << c.typed;
-      EXPECT_EQ(n.e, pad(expected[3], 20)) << c.typed;
+      const kovral::FileName* forms[] = {&n.b, &n.c, &n.d, &n.e};
+      for (std::size_t i = 0; i < 4; ++i) {
+        // The padded form for the reports, the name as typed for the opening.
+        EXPECT_EQ(forms[i]->padded(), pad(expected[i], 20)) << c.typed;
+        EXPECT_EQ(forms[i]->path(), expected[i]) << c.typed;
+      }
     }
   }
 }
@@ -107,12 +109,15 @@ const std::string kDPath = kBanner + kCylinder + kAskD;
 const std::string kRefused = console({"Der letzte Punkt des Dateinamens muss an Stelle 2 bis 17 stehen!"});
 const std::string kWait = console({"Zum Beenden Taste druecken!"});
 
-// The line on standard error for a name read shorter than it was typed.
-const char* const kEndedBySeparator = "a blank, comma or slash ends a name";
-const char* const kCutToLength = "a name is cut to 20 characters";
+// The line on standard error for a name read shorter than it was typed, with
+// each reason it gives.
+const char* const kEndedBySeparator =
+    "a blank, comma or slash ends a name; put a path of at most 20 characters in apostrophes, as in 'sub/caseB.plt'";
+const char* const kCutToLength = "the name was cut to 20 characters";
+const char* const kCutAndRestDropped = "the name was cut to 20 characters, and the text after it was dropped";
+const char* const kRestDropped = "the text after the name was dropped";
 std::string shortened_name_note(const std::string& name_read, const char* why) {
-  return "kovral: file name read as \"" + name_read + "\": " + why +
-         "; put a path of at most 20 characters in apostrophes, as in 'sub/caseB.plt'\r\n";
+  return "kovral: file name read as \"" + name_read + "\": " + why + "\r\n";
 }
 
 // The message of a fatal failure: "kovral: <words> (<number>), unit <u>, ..."
@@ -258,6 +263,12 @@ TEST_F(Dialogue, RefusedNameStopsBeforeTheNextQuestion) {
       {"0\n0\n/\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
       {"0\n0\n,\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
       {"0\n0\n''\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      // A null value or a slash before any value is no name, and no name is
+      // noted as read: the line's text after it is dropped without a note.
+      {"0\n0\n, caseB.plt\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"0\n0\n1*, caseB.plt\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"0\n0\n1* caseB.plt\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
+      {"0\n0\n/ caseB.plt\n2\n0\n", kBanner + kCylinder + kAskB + kRefused},
       {"1\n0\nnoname\n", kBanner + kCylinder + kAskD + kRefused},
       {bytes("0\n0\nin\0xB.plt\n2\n0\n\n"), kBanner + kCylinder + kAskB + control},
       {bytes("1\n0\nin\0xD.dat\n\n"), kBanner + kCylinder + kAskD + control},
@@ -343,7 +354,7 @@ TEST_F(Dialogue, OpensTheDerivedInputFileName) {
       {"0\n0\nabc.defghijklmnopqrs.t\n2\n0\n", kBPath, "abB.pltghijklmnopqrs",
        shortened_name_note("abc.defghijklmnopqrs", kCutToLength)},
       {"0\n0\n'my case.dat'\n2\n0\n", kBPath, "my casB.plt"},
-      {"0\n1\n\"run 7.txt\", 5\n1\n1\n", kBPath, "run B.plt", shortened_name_note("run 7.txt", kEndedBySeparator)},
+      {"0\n1\n\"run 7.txt\", 5\n1\n1\n", kBPath, "run B.plt", shortened_name_note("run 7.txt", kRestDropped)},
       {"1\n0\n  run7.txt/\n", kDPath, "runD.dat"},
   };
   for (const Case& c : b_path) {
@@ -419,15 +430,18 @@ TEST_F(Dialogue, NameWithHighBytesIsTaken) {
 }
 
 // A name read shorter than it was typed (a blank, comma or slash ended it,
-// or it was cut to 20 characters) is named in one line on standard error
-// before anything else goes there; the console output, the exit status and
-// the rest of standard error are those of the name read typed alone.
+// it was cut to 20 characters, or text after a quoted name was dropped) is
+// named in one line on standard error before anything else goes there, with
+// the reason that applies; the console output, the exit status and the rest
+// of standard error are those of the name read typed alone.
 TEST_F(Dialogue, ShortenedNameIsNotedOnStandardErrorOnly) {
   put("caseB.plt", triangle_bfile());
+  put("a\"bB.plt", triangle_bfile());
   struct Case {
     const char* typed;
     const char* alone;  // the name read, typed so that nothing is dropped
     const char* why;
+    const char* shown = nullptr;  // how the note shows the name, when not as read
   };
   const Case cases[] = {
       {"sub.d/caseB.plt", "sub.d", kEndedBySeparator},        // suB.plt, not found
@@ -436,17 +450,26 @@ TEST_F(Dialogue, ShortenedNameIsNotedOnStandardErrorOnly) {
       {"caseB.plt,x", "caseB.plt", kEndedBySeparator},
       {"  caseB.plt\tx", "caseB.plt", kEndedBySeparator},
       {"caseB.plt/ x", "caseB.plt", kEndedBySeparator},
-      {"'caseB.plt' x", "caseB.plt", kEndedBySeparator},
+      // A quoted name is read whole; only the text after it is dropped.
+      {"'caseB.plt' x", "caseB.plt", kRestDropped},
+      {"'caseB.plt' ! comment", "caseB.plt", kRestDropped},
+      {"'sub.d/caseB.plt' extra", "'sub.d/caseB.plt'", kRestDropped},
+      {"\"caseB.plt\"x", "caseB.plt", kRestDropped},
       {"abcdefghijklmnopqrstuvw.plt", "abcdefghijklmnopqrst", kCutToLength},
       {"3*abcdefghijklmnopqrstu.dat", "abcdefghijklmnopqrst", kCutToLength},
       {"'abcdefghijklmnopqrs/caseB.plt'", "'abcdefghijklmnopqrs/'", kCutToLength},
+      {"abcdefghijklmnopqrstuvw.plt 1", "abcdefghijklmnopqrst", kCutAndRestDropped},
+      // A quotation mark in the name is shown doubled, as it is typed in a
+      // quoted name: it cannot be taken for the end of the name.
+      {"'a\"bB.plt' x", "'a\"bB.plt'", kRestDropped, "a\"\"bB.plt"},
+      {"a\"bB.plt 1", "a\"bB.plt", kEndedBySeparator, "a\"\"bB.plt"},
   };
   for (const Case& c : cases) {
     const RunResult alone = run(std::string("0\n0\n") + c.alone + "\n2\n0\n\n");
     const RunResult r = run(std::string("0\n0\n") + c.typed + "\n2\n0\n\n");
     std::string name_read = c.alone;
     if (name_read.front() == '\'') name_read = name_read.substr(1, name_read.size() - 2);
-    EXPECT_EQ(r.err, shortened_name_note(name_read, c.why) + alone.err) << c.typed;
+    EXPECT_EQ(r.err, shortened_name_note(c.shown != nullptr ? c.shown : name_read, c.why) + alone.err) << c.typed;
     EXPECT_EQ(r.out, alone.out) << c.typed;
     EXPECT_EQ(r.status, alone.status) << c.typed;
   }

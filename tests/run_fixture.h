@@ -46,16 +46,18 @@ inline kovral::GasData air_gas() {
 }
 
 // The console lines the B file reader's progress gives, as the run shows
-// them.
+// them, and the record lines it reports with values left.
 struct ShownLines {
   std::vector<std::string> lines;
+  std::vector<long> values_left;
   kovral::BFileProgress progress(kovral::Layout layout) {
     return {[this](const kovral::Headings& headings) {
               for (const std::string& line : kovral::heading_lines(headings)) lines.push_back(line);
             },
             [this, layout](std::int32_t first, std::int32_t second) {
               lines.push_back(kovral::count_line(layout, first, second));
-            }};
+            },
+            [this](long line) { values_left.push_back(line); }};
   }
 };
 

@@ -5,6 +5,7 @@
 // status, and the input file unchanged.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,6 +160,47 @@ TEST(OutputIdentity, NoOutputReplacesTheFilesBehindTheConsole) {
               std::string("kovral: output file cannot be opened (9), unit 14, file caseE.dat\r\n  ") + c.words + "\r\n")
         << c.name;
     EXPECT_EQ(console.find("chenmittelwerte"), std::string::npos) << c.name;
+  }
+}
+
+// An output that cannot be opened is failure 9 with the reason on its second
+// line. A FIFO that no program reads is refused at once, not waited for.
+TEST(OutputIdentity, OutputThatCannotBeOpenedSaysWhy) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& e_file);  // what caseE.dat is made
+    const char* words;
+  };
+  const Case cases[] = {
+      {"Folder", [](const fs::path& e) { fs::create_directory(e); }, "it is a folder"},
+      {"LoopOfLinks", [](const fs::path& e) { fs::create_symlink("caseE.dat", e); },
+       "too many levels of symbolic links"},
+      {"LinkIntoAMissingFolder", [](const fs::path& e) { fs::create_symlink("missing/caseE.dat", e); },
+       "a folder on its path does not exist"},
+      {"FifoWithoutReader", [](const fs::path& e) { ASSERT_EQ(mkfifo(e.c_str(), 0666), 0); },
+       "it is a FIFO that no program reads"},
+      {"NoPermission",
+       [](const fs::path& e) {
+         kovral_test::write_bytes(e, "old\n");
+         fs::permissions(e, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "permission denied"},
+  };
+  for (const Case& c : cases) {
+    // Root may write a file without write permission.
+    if (std::string(c.words) == "permission denied" && geteuid() == 0) continue;
+    RunFolder folder;
+    folder.write("caseB.plt", bfile());
+    folder.write("answers.txt", bfile_answers(0, "caseB.plt", 2, 0));
+    c.make(folder / "caseE.dat");
+    const std::string command = "cd '" + folder.path().string() + "' && timeout 20 '" + KOVRAL_BINARY +
+                                "' <answers.txt >console.txt 2>errors.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 9) << c.name;
+    EXPECT_EQ(folder.read("errors.txt"),
+              std::string("kovral: output file cannot be opened (9), unit 14, file caseE.dat\r\n  ") + c.words + "\r\n")
+        << c.name;
+    EXPECT_EQ(folder.read("caseB.plt"), bfile()) << c.name;
   }
 }
 

@@ -275,20 +275,23 @@ TEST(FreeFormatRead, SeparatorsRepeatsNullsAndSlash) {
 }
 
 // A read of one text tells what it dropped of the typed line: a value longer
-// than the text (cut to its length), or more than separators after it.
+// than the text (cut to its length), or more than separators after it; and
+// whether the value was quoted.
 TEST(FreeFormatRead, TextReadTellsWhatItDropped) {
   struct Case {
     const char* input;
     const char* text;  // what the variable of 8 characters holds
-    bool cut, rest_dropped;
+    bool cut, rest_dropped, quoted;
   };
   const Case cases[] = {
-      {"case.plt", "case.plt", false, false},    {"  case.plt , /", "case.plt", false, false},
-      {"sub/case.plt", "sub     ", false, true}, {"case.plt x", "case.plt", false, true},
-      {"a,b", "a       ", false, true},          {"'a b/c' ,", "a b/c   ", false, false},
-      {"'a b' c", "a b     ", false, true},      {"abcdefghij", "abcdefgh", true, false},
-      {"3*abcdefghi", "abcdefgh", true, false},  {"'it''s.txt'", "it's.txt", false, false},
-      {"\n\n  name", "name    ", false, false},  {"/ name", "--------", false, true},
+      {"case.plt", "case.plt", false, false, false},    {"  case.plt , /", "case.plt", false, false, false},
+      {"sub/case.plt", "sub     ", false, true, false}, {"case.plt x", "case.plt", false, true, false},
+      {"a,b", "a       ", false, true, false},          {"'a b/c' ,", "a b/c   ", false, false, true},
+      {"'a b' c", "a b     ", false, true, true},       {"abcdefghij", "abcdefgh", true, false, false},
+      {"3*abcdefghi", "abcdefgh", true, false, false},  {"'it''s.txt'", "it's.txt", false, false, true},
+      {"\n\n  name", "name    ", false, false, false},  {"/ name", "--------", false, true, false},
+      {"\"a\"x", "a       ", false, true, true},        {"2*'abcdefghi' x", "abcdefgh", true, true, true},
+      {", 'a'", "--------", false, true, false},        {"1* 'a'", "--------", false, true, false},
   };
   for (const Case& c : cases) {
     std::string text(8, '-');
@@ -298,6 +301,30 @@ TEST(FreeFormatRead, TextReadTellsWhatItDropped) {
     EXPECT_EQ(text, c.text) << c.input;
     EXPECT_EQ(read.cut, c.cut) << c.input;
     EXPECT_EQ(read.rest_dropped, c.rest_dropped) << c.input;
+    EXPECT_EQ(read.quoted, c.quoted) << c.input;
+  }
+}
+
+// A read tells whether the rest of its last line, which it drops, held more
+// than separators: values that the read left unread. The same on the fast
+// path of a plain record and on the full read.
+TEST(FreeFormatRead, ReadTellsWhetherItsLastLineHadValuesLeft) {
+  struct Case {
+    const char* input;
+    bool left;
+  };
+  const Case cases[] = {
+      {"1 2 3", false},    {"1 2 3   ", false}, {"1 2 3 4", true},    {"1 2 3 x", true},
+      {"1,2,3", false},    {"1,2,3,", false},   {"1,2,3 , /", false}, {"1,2,3,4", true},
+      {"1 2 9,5 7", true}, {"1 2 3 / 4", true}, {"1 2\n3 4", true},   {"1\n2\n3", false},
+      {"1 2 / 4 5", true}, {"3*1 2", true},     {"1 2*2", false},     {"1 2 3\t", false},
+  };
+  for (const Case& c : cases) {
+    std::array<float, 3> v{};
+    std::vector<FreeItem> items;
+    for (float& x : v) items.push_back(FreeItem::of(x));
+    FileLines in(8, "caseB.plt", std::string(c.input) + "\n");
+    EXPECT_EQ(kovral::read_free(in, items), c.left) << c.input;
   }
 }
 

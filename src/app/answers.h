@@ -2,8 +2,7 @@
 // typed name.
 #pragma once
 
-#include <string>
-
+#include "app/file_name.h"
 #include "surface/layout.h"
 
 namespace kovral {
@@ -15,9 +14,9 @@ struct Answers {
   bool short_time = false;                  // IKZM: short-time averaging of every triangle
 };
 
-// The four file names, 20 characters each, blank-padded.
+// The four file names of the run.
 struct FileNames {
-  std::string b, c, d, e;
+  FileName b, c, d, e;
 };
 
 }  // namespace kovral

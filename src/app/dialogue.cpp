@@ -45,14 +45,37 @@ bool has_control_byte(const std::string& name) {
   });
 }
 
+// The name read as it would be typed in quotation marks: a quotation mark in
+// it doubled, so that none looks like the end of the name; control bytes
+// shown as '?'.
+std::string quoted_name(const std::string& name) {
+  std::string shown = "\"";
+  for (char c : printable(name)) {
+    shown.push_back(c);
+    if (c == '"') shown.push_back('"');
+  }
+  return shown + "\"";
+}
+
+// Why the name read is shorter than the typed line, or nullptr when nothing
+// of the line was dropped.
+const char* shortening(TextRead read) {
+  if (read.cut)
+    return read.rest_dropped ? "the name was cut to 20 characters, and the text after it was dropped"
+                             : "the name was cut to 20 characters";
+  if (!read.rest_dropped) return nullptr;
+  if (read.quoted) return "the text after the name was dropped";
+  return "a blank, comma or slash ends a name; put a path of at most 20 characters in apostrophes, as in "
+         "'sub/caseB.plt'";
+}
+
 // One line on standard error, where the console output has no room for it,
-// when the name read is shorter than what was typed: the part taken and how
-// to keep a path whole.
-void note_shortened_name(Console& console, const std::string& typed, TextRead read) {
-  if (!read.cut && !read.rest_dropped) return;
-  const char* why = read.cut ? "a name is cut to 20 characters" : "a blank, comma or slash ends a name";
-  console.output.error_line("kovral: file name read as \"" + printable(trimmed_name(typed)) + "\": " + why +
-                            "; put a path of at most 20 characters in apostrophes, as in 'sub/caseB.plt'");
+// when the name read is shorter than what was typed: the part taken and
+// why. A null value is no name and gets none.
+void note_shortened_name(Console& console, const FileName& name, bool assigned, TextRead read) {
+  const char* why = shortening(read);
+  if (!assigned || why == nullptr) return;
+  console.output.error_line("kovral: file name read as " + quoted_name(name.path()) + ": " + why);
 }
 
 // The typed name, then the four derived names; a name that gives none is
@@ -66,7 +89,7 @@ FileNames ask_file_name(Console& console) {
   // system opens, so that the derived names could lead to the input file.
   if (has_control_byte(typed))
     throw RunStop::with_text("DATEI", {FreeLine().text("Der Dateiname darf keine Steuerzeichen enthalten!").record()});
-  note_shortened_name(console, typed, read);
+  note_shortened_name(console, FileName(typed), item.assigned, read);
   std::optional<FileNames> names = derive_file_names(typed);
   if (!names)
     throw RunStop::with_text(
@@ -88,12 +111,7 @@ std::optional<FileNames> derive_file_names(const std::string& typed) {
     derived.replace(dot - 1, 5, replacement);
     return derived;
   };
-  return FileNames{with("B.plt"), with("C.plt"), with("D.dat"), with("E.dat")};
-}
-
-std::string trimmed_name(const std::string& name) {
-  std::size_t end = name.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+  return FileNames{FileName(with("B.plt")), FileName(with("C.plt")), FileName(with("D.dat")), FileName(with("E.dat"))};
 }
 
 DialogueResult run_dialogue(Console& console) {

@@ -27,9 +27,6 @@ DialogueResult run_dialogue(Console& console);
 // position from 2 to 17.
 std::optional<FileNames> derive_file_names(const std::string& typed);
 
-// A file name as the file is opened: without its trailing blanks.
-std::string trimmed_name(const std::string& name);
-
 // Writes "Zum Beenden Taste druecken!" and waits for one console line.
 void final_wait(Console& console);
 

@@ -1,8 +1,10 @@
 #include "app/run_driver.h"
 
 #include <csignal>
+#include <exception>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "app/console.h"
 #include "app/dialogue.h"
@@ -28,7 +30,7 @@ constexpr const char* kNoMemoryMessage = "kovral: not enough memory";
 // Opens an input file by its name and makes it one of the run's files.
 class InputFile : public FileLines {
  public:
-  InputFile(const std::string& name, RunFiles& files) : FileLines(kInputUnit, trimmed_name(name)) {
+  InputFile(const FileName& name, RunFiles& files) : FileLines(kInputUnit, name.path()) {
     files.add_input(*identity());
   }
 };
@@ -43,6 +45,9 @@ void read_surface(RunState& state, Console& console) {
   progress.on_counts = [&console, layout = a.layout](std::int32_t first, std::int32_t second) {
     console.output.line(count_line(layout, first, second));
   };
+  progress.on_values_left = [&console, &file](long line) {
+    console.output.error_line(values_left_note(file.unit(), file.name(), line));
+  };
   BFileHeader header = read_bfile(file, {a.layout, a.short_time}, state.mesh, progress);
   state.headings = header.headings;
   state.gas = header.gas;
@@ -52,8 +57,9 @@ void read_surface(RunState& state, Console& console) {
 void write_plot_file(RunState& state) {
   auto averages = std::make_unique<NodeAverages>();
   average_to_nodes(state.mesh, state.results, *averages);
-  state.c_file.open(kCFileUnit, trimmed_name(state.names.c), state.files);
-  write_cfile(state.c_file, state.names.c, state.headings, state.gas, state.mesh, *averages, state.answers.cylindrical);
+  state.c_file.open(kCFileUnit, state.names.c.path(), state.files);
+  write_cfile(state.c_file, state.names.c.padded(), state.headings, state.gas, state.mesh, *averages,
+              state.answers.cylindrical);
 }
 
 void read_report(RunState& state) {
@@ -76,15 +82,15 @@ void run_phases(RunState& state, Console& console) {
     state.start = run_triangle_loop(state.mesh, state.gas, {a.cylindrical, a.short_time},
                                     a.short_time ? &state.results : nullptr);
     if (a.short_time) write_plot_file(state);
-    state.d_file.open(kDFileUnit, trimmed_name(state.names.d), state.files);
-    write_dfile(state.d_file, state.names.d, state.headings, state.gas, state.start.sums);
+    state.d_file.open(kDFileUnit, state.names.d.path(), state.files);
+    write_dfile(state.d_file, state.names.d.padded(), state.headings, state.gas, state.start.sums);
   }
   FinalAveragingProgress progress;
   progress.on_pass = [&console](float hD) { console.output.line(pass_line(hD)); };
   progress.on_reversible_enthalpy = [&console](float hS) { console.output.line(reversible_enthalpy_line(hS)); };
   state.means = run_final_averaging(state.start, state.gas, progress);
-  state.e_file.open(kEFileUnit, trimmed_name(state.names.e), state.files);
-  write_efile(state.e_file, state.names.e, state.headings, state.gas, state.means);
+  state.e_file.open(kEFileUnit, state.names.e.path(), state.files);
+  write_efile(state.e_file, state.names.e.padded(), state.headings, state.gas, state.means);
   final_wait(console);
 }
 
@@ -115,9 +121,18 @@ int report_failure(ConsoleOutput& output, const FatalFailure& f) {
   return static_cast<int>(f.failure);
 }
 
+// An exception that no phase should let escape (a stop value missing from
+// the list that turns them into stops, say) ends the run here, its files
+// closed, instead of aborting the process.
+int end_with_internal_error(RunState& state, ConsoleOutput& output, const std::string& what) {
+  close_files_quietly(state);
+  output.error_line("kovral: internal error: " + printable(what));
+  return kInternalErrorStatus;
+}
+
 // One run; memory that runs out before the run's data exist ends it in
 // run_program.
-int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
+int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err, const RunPhases& phases) {
   set_floating_point_mode();
   ConsoleOutput output(out, err);
   StreamLines input(kConsoleInputUnit, "", in, [&output] { output.flush(); });
@@ -127,7 +142,7 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
   int status = 0;
   try {
     try {
-      run_showing_stops([&] { run_phases(*state, console); });
+      run_showing_stops([&] { phases(*state, console); });
     } catch (const RunStop& stop) {
       show_stop(console, stop);
       status = 1;
@@ -141,6 +156,10 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
     close_files_quietly(*state);
     output.error_line(kNoMemoryMessage);
     status = 1;
+  } catch (const std::exception& e) {
+    status = end_with_internal_error(*state, output, e.what());
+  } catch (...) {
+    status = end_with_internal_error(*state, output, "unknown exception");
   }
   // A console that fails only with the last lines of the run.
   if (!output.flush_quietly()) status = report_failure(output, {Failure::write_output, kConsoleOutputUnit, "", ""});
@@ -149,13 +168,15 @@ int run_program_checked(std::FILE* in, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
-int run_program(std::FILE* in, std::FILE* out, std::FILE* err) {
+int run_program(std::FILE* in, std::FILE* out, std::FILE* err) { return run_program(in, out, err, run_phases); }
+
+int run_program(std::FILE* in, std::FILE* out, std::FILE* err, const RunPhases& phases) {
   // A write beyond the file-size limit then fails (EFBIG) like one on a
   // full disk and ends the run with its message, instead of the signal
   // ending the process without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return run_program_checked(in, out, err);
+    return run_program_checked(in, out, err, phases);
   } catch (const std::bad_alloc&) {
     ConsoleOutput(out, err).error_line(kNoMemoryMessage);
     return 1;

@@ -1,5 +1,6 @@
 #include "app/run_messages.h"
 
+#include "text/failures.h"
 #include "text/text_records.h"
 
 namespace kovral {
@@ -46,6 +47,11 @@ std::string count_line(Layout layout, std::int32_t first, std::int32_t second) {
 std::string pass_line(float hD) { return FreeLine().text("HD").real(hD).record(); }
 
 std::string reversible_enthalpy_line(float hS) { return FreeLine().text("HS").real(hS).record(); }
+
+std::string values_left_note(int unit, const std::string& file, long line) {
+  return "kovral: unit " + std::to_string(unit) + ", file " + printable(file) + ", line " + std::to_string(line) +
+         ": values after the record's last were not read (a decimal comma or a value too many?)";
+}
 
 RunStop stop_for(const TfunFailure& f) {
   return {{FreeLine().text("TFUN: H,HX,TX").real(f.H).real(f.HX).real(f.TX).record()}, true, "TFUN"};

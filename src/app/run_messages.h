@@ -49,6 +49,10 @@ std::string count_line(Layout layout, std::int32_t first, std::int32_t second);
 std::string pass_line(float hD);
 std::string reversible_enthalpy_line(float hS);
 
+// The note on standard error on the first line of a B file whose record
+// held values after its last, which were not read.
+std::string values_left_note(int unit, const std::string& file, long line);
+
 // What each stop of a phase shows.
 RunStop stop_for(const TfunFailure& f);
 RunStop stop_for(const InvalidGas& f);

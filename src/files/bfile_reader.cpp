@@ -82,31 +82,50 @@ void read_zone_line(LineSource& file, Layout layout, MeshStore& mesh, const BFil
   }
 }
 
-// One node record: 8 values, or 10 with the turbulence columns.
-void read_node_record(LineSource& file, int values, float* const (&targets)[10]) {
+// Reports the first record line of the file that held values after the
+// record's last.
+class ValuesLeft {
+ public:
+  ValuesLeft(const LineSource& file, const BFileProgress& progress) : file_(file), progress_(progress) {}
+  void after_record(bool values_left) {
+    if (!values_left || reported_) return;
+    reported_ = true;
+    if (progress_.on_values_left) progress_.on_values_left(file_.line_number());
+  }
+
+ private:
+  const LineSource& file_;
+  const BFileProgress& progress_;
+  bool reported_ = false;
+};
+
+// One node record: 8 values, or 10 with the turbulence columns. Gives
+// whether its last line held values after them.
+bool read_node_record(LineSource& file, int values, float* const (&targets)[10]) {
   FreeItem items[10];
   for (int i = 0; i < values; ++i) items[i] = FreeItem::of(*targets[i]);
-  read_free(file, std::span<FreeItem>(items, static_cast<std::size_t>(values)));
+  return read_free(file, std::span<FreeItem>(items, static_cast<std::size_t>(values)));
 }
 
 // Node k's record into the node store; the records of a structured grid
 // come with I fastest, in the order of the node numbers.
-void read_node_records(LineSource& file, int values, int nodes, MeshStore& mesh) {
+void read_node_records(LineSource& file, int values, int nodes, MeshStore& mesh, ValuesLeft& left) {
   prepare_nodes(mesh, nodes, values == 10);
   for (int k = 0; k < nodes; ++k) {
     float* const targets[10] = {&mesh.XYZ[3 * k],     &mesh.XYZ[3 * k + 1], &mesh.XYZ[3 * k + 2], &mesh.UVW[3 * k],
                                 &mesh.UVW[3 * k + 1], &mesh.UVW[3 * k + 2], &mesh.PN[k],          &mesh.TN[k],
                                 &mesh.ETAT[k],        &mesh.TKE[k]};
-    read_node_record(file, values, targets);
+    left.after_record(read_node_record(file, values, targets));
   }
 }
 
-void read_element_records(LineSource& file, FixedArray<std::int32_t>& numbers, int count, int corners) {
+void read_element_records(LineSource& file, FixedArray<std::int32_t>& numbers, int count, int corners,
+                          ValuesLeft& left) {
   numbers.prepare(static_cast<std::size_t>(corners) * static_cast<std::size_t>(count));
   FreeItem items[4];
   for (int e = 0; e < count; ++e) {
     for (int c = 0; c < corners; ++c) items[c] = FreeItem::of(numbers[corners * e + c]);
-    read_free(file, std::span<FreeItem>(items, static_cast<std::size_t>(corners)));
+    left.after_record(read_free(file, std::span<FreeItem>(items, static_cast<std::size_t>(corners))));
   }
 }
 
@@ -121,18 +140,19 @@ void check_node_numbers(const std::int32_t* numbers, int count, int corners, std
   }
 }
 
-void read_records(LineSource& file, BFileOptions options, MeshStore& mesh) {
+void read_records(LineSource& file, BFileOptions options, MeshStore& mesh, const BFileProgress& progress) {
   const int values = options.short_time ? 10 : 8;
+  ValuesLeft left(file, progress);
   switch (options.layout) {
-    case Layout::structured_grid: read_node_records(file, values, mesh.NI * mesh.NJ, mesh); return;
+    case Layout::structured_grid: read_node_records(file, values, mesh.NI * mesh.NJ, mesh, left); return;
     case Layout::quadrilaterals:
-      read_node_records(file, values, mesh.NKNOT, mesh);
-      read_element_records(file, mesh.IQUAD, mesh.NQUAD, 4);
+      read_node_records(file, values, mesh.NKNOT, mesh, left);
+      read_element_records(file, mesh.IQUAD, mesh.NQUAD, 4, left);
       check_node_numbers(mesh.IQUAD.data(), mesh.NQUAD, 4, mesh.NKNOT);
       return;
     case Layout::triangles:
-      read_node_records(file, values, mesh.NKNOT, mesh);
-      read_element_records(file, mesh.ITRI, mesh.NTRIA, 3);
+      read_node_records(file, values, mesh.NKNOT, mesh, left);
+      read_element_records(file, mesh.ITRI, mesh.NTRIA, 3, left);
       check_node_numbers(mesh.ITRI.data(), mesh.NTRIA, 3, mesh.NKNOT);
       return;
   }
@@ -145,7 +165,7 @@ BFileHeader read_bfile(LineSource& file, BFileOptions options, MeshStore& mesh, 
   if (progress.on_headings) progress.on_headings(header.headings);
   check_gas_description(header.gas, options.short_time);
   read_zone_line(file, options.layout, mesh, progress);
-  read_records(file, options, mesh);
+  read_records(file, options, mesh, progress);
   return header;
 }
 

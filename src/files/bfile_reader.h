@@ -25,10 +25,13 @@ struct BFileHeader {
 };
 
 // What the reader reports as it reads, for the console: the headings, then
-// the two counts of the zone line as they stand in it.
+// the two counts of the zone line as they stand in it; and the first line of
+// a node or element record that held values after the record's last, which
+// the read leaves unread (a decimal comma reads as two values).
 struct BFileProgress {
   std::function<void(const Headings& headings)> on_headings;
   std::function<void(std::int32_t first, std::int32_t second)> on_counts;
+  std::function<void(long line)> on_values_left;
 };
 
 // A count of the zone line beyond the room of the node store: the first
@@ -46,8 +49,9 @@ struct BadNodeNumber {
   bool operator==(const BadNodeNumber&) const = default;
 };
 
-// Reads the B file into `mesh` and gives its header. Reports the headings
-// and the counts through `progress` as it reads them; stops the run on
+// Reads the B file into `mesh` and gives its header. Reports the headings,
+// the counts and the first record line with values left through `progress`
+// as it reads them; stops the run on
 // invalid gas data (InvalidGas), a size limit (SizeLimit) or a node number
 // outside the node store (BadNodeNumber).
 BFileHeader read_bfile(LineSource& file, BFileOptions options, MeshStore& mesh, const BFileProgress& progress = {});

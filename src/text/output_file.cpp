@@ -4,9 +4,49 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace kovral {
+namespace {
+
+// Why an output file cannot be opened or emptied, from the system's error:
+// the second line of failure 9.
+std::string refusal_words(int error, const std::string& name) {
+  switch (error) {
+    case EISDIR: return "it is a folder";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ELOOP: return "too many levels of symbolic links";
+    case ENOENT: return "a folder on its path does not exist";
+    case EROFS: return "the file system is read-only";
+    default: break;
+  }
+  struct stat status {};
+  if (error == ENXIO && ::stat(name.c_str(), &status) == 0 && S_ISFIFO(status.st_mode))
+    return "it is a FIFO that no program reads";
+  std::string words = std::strerror(error);
+  if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+  return words;
+}
+
+// Why the opened file may not be written, or nothing when it may: then it
+// is emptied, takes blocking writes, and counts as one of the run's outputs.
+std::optional<std::string> refusal_of(int fd, const std::string& name, RunFiles& files) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return refusal_words(errno, name);
+  const FileIdentity identity{status.st_dev, status.st_ino};
+  if (const char* conflict = files.conflict(identity)) return conflict;
+  if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) return refusal_words(errno, name);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refusal_words(errno, name);
+  files.add_output(identity);
+  return std::nullopt;
+}
+
+}  // namespace
 
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -16,20 +56,14 @@ void OutputFile::open(int unit, const std::string& name, RunFiles& files) {
   unit_ = unit;
   name_ = name;
   // Opened without truncation first: the file is emptied only once it is
-  // known to be none of the run's other files.
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throw FatalFailure{Failure::open_output, unit, name, ""};
-  struct stat status {};
-  const char* refusal = "";
-  if (::fstat(fd, &status) == 0) {
-    const FileIdentity identity{status.st_dev, status.st_ino};
-    refusal = files.conflict(identity);
-    if (refusal == nullptr && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) refusal = "";
-    if (refusal == nullptr) files.add_output(identity);
-  }
-  if (refusal != nullptr) {
+  // known to be none of the run's other files. Opened without waiting: a
+  // FIFO that no program reads is refused at once, not waited for.
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) throw FatalFailure{Failure::open_output, unit, name, refusal_words(errno, name)};
+  std::optional<std::string> refusal = refusal_of(fd, name, files);
+  if (refusal) {
     ::close(fd);
-    throw FatalFailure{Failure::open_output, unit, name, refusal};
+    throw FatalFailure{Failure::open_output, unit, name, *refusal};
   }
   fd_ = fd;
 }

@@ -17,9 +17,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the file, or replaces an existing one; failure 9 when it cannot,
-  // or when the file is one that the run reads or has written (`files`),
-  // which then stays as it was.
+  // Creates the file, or replaces an existing one; failure 9, with the
+  // reason, when it cannot, or when the file is one that the run reads or
+  // has written (`files`), which then stays as it was.
   void open(int unit, const std::string& name, RunFiles& files);
   void line(std::string_view record) {
     buffer_.append(record);

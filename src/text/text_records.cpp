@@ -107,6 +107,12 @@ constexpr std::array<unsigned char, 256> kCharClasses = [] {
 bool is_blank(char c) { return (kCharClasses[static_cast<unsigned char>(c)] & kBlank) != 0; }
 bool ends_value(char c) { return (kCharClasses[static_cast<unsigned char>(c)] & kSeparator) != 0; }
 
+// Whether a rest of a line holds more than separators: a value the read
+// left unread, or another text.
+bool more_than_separators(std::string_view rest) {
+  return std::any_of(rest.begin(), rest.end(), [](char c) { return !ends_value(c); });
+}
+
 // The free-format read of one record list: a cursor over the current line
 // that fetches further lines when it runs out of values.
 class FreeReader {
@@ -135,10 +141,9 @@ class FreeReader {
   // Whether the read took a text longer than its variable.
   bool text_cut() const { return text_cut_; }
   // Whether more than separators follow, on the line where the read ended.
-  bool rest_dropped() const {
-    return std::any_of(line_.begin() + static_cast<std::ptrdiff_t>(pos_), line_.end(),
-                       [](char c) { return !ends_value(c); });
-  }
+  bool rest_dropped() const { return more_than_separators(line_.substr(pos_)); }
+  // Whether the last value taken was a text in apostrophes or quotation marks.
+  bool last_quoted() const { return last_quoted_; }
 
  private:
   // Passes over blanks and line ends; false when a slash ends the read.
@@ -205,6 +210,7 @@ class FreeReader {
     // The value is taken once and given to each of its copies by that
     // variable's own type.
     const bool quoted = line_[pos_] == '\'' || line_[pos_] == '"';
+    last_quoted_ = quoted;
     std::string quoted_value;
     std::string_view token;
     if (quoted) {
@@ -260,6 +266,7 @@ class FreeReader {
   std::size_t next_ = 0;
   bool after_value_ = false;
   bool text_cut_ = false;
+  bool last_quoted_ = false;
 };
 
 // One numeric value of a plain record from p on, by the same scans as the
@@ -289,11 +296,12 @@ void store(FreeItem& item, float real, std::int32_t integer) {
 // The common record of a B file: every item a number, all on this one line,
 // each value between blanks. Its values are scanned and converted as the full
 // read converts a token (a value here ends at a blank, so it is the token the
-// full read would take). Gives the values and true, or
-// changes nothing and gives false, and the full read takes the line: so the
-// fast path cannot differ from it. It made the node and element records of
-// the largest B file about three times as fast to read.
-bool read_plain_record(std::string_view line, std::span<FreeItem> items) {
+// full read would take). Gives the values and true, and in `values_left`
+// whether more than separators follow them; or changes nothing and gives
+// false, and the full read takes the line: so the fast path cannot differ
+// from it. It made the node and element records of the largest B file about
+// three times as fast to read.
+bool read_plain_record(std::string_view line, std::span<FreeItem> items, bool& values_left) {
   constexpr std::size_t kMost = 16;
   if (items.size() > kMost) return false;
   float reals[kMost];
@@ -308,25 +316,29 @@ bool read_plain_record(std::string_view line, std::span<FreeItem> items) {
     if (p == nullptr || (p < end && !is_blank(*p))) return false;
   }
   for (std::size_t i = 0; i < items.size(); ++i) store(items[i], reals[i], integers[i]);
+  values_left = p != end && more_than_separators(std::string_view(p, static_cast<std::size_t>(end - p)));
   return true;
 }
 
 }  // namespace
 
-void read_free(LineSource& source, std::span<FreeItem> items) {
+bool read_free(LineSource& source, std::span<FreeItem> items) {
   if (items.empty()) {
     skip_line(source);
-    return;
+    return false;
   }
   const std::string_view line = source.next_line(ReadKind::free_format);
-  if (read_plain_record(line, items)) return;
-  FreeReader(source, items, line).run();
+  bool values_left = false;
+  if (read_plain_record(line, items, values_left)) return values_left;
+  FreeReader reader(source, items, line);
+  reader.run();
+  return reader.rest_dropped();
 }
 
 TextRead read_free_text(LineSource& source, FreeItem& item) {
   FreeReader reader(source, std::span<FreeItem>(&item, 1), source.next_line(ReadKind::free_format));
   reader.run();
-  return {reader.text_cut(), reader.rest_dropped()};
+  return {reader.text_cut(), reader.rest_dropped(), item.assigned && reader.last_quoted()};
 }
 
 }  // namespace kovral

@@ -76,15 +76,19 @@ struct FreeItem {
 // A free-format read into the items, starting at the next line of the source:
 // values separated by blanks, tabs, commas or line ends; r*c repeats, r* and
 // empty comma fields are null values; a slash ends the read; the rest of the
-// last line is dropped. With no items it takes exactly one line.
-void read_free(LineSource& source, std::span<FreeItem> items);
+// last line is dropped. With no items it takes exactly one line. Gives
+// whether the dropped rest held more than separators: values left unread.
+bool read_free(LineSource& source, std::span<FreeItem> items);
 
 // What a free-format read of one text dropped of its line: the value was
 // longer than the text's length and cut to it, or more than separators
-// followed the value on the line where the read ended.
+// followed the value on the line where the read ended. `quoted`: the value
+// was a text in apostrophes or quotation marks, which no blank, comma or
+// slash ends.
 struct TextRead {
   bool cut = false;
   bool rest_dropped = false;
+  bool quoted = false;
 };
 
 // The free-format read of one text item (a typed file name), telling what
