@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "app/run_driver.h"
+#include "base/float_mode.h"
 #include "gas_model.h"
 #include "program_run.h"
 #include "run_fixture.h"
 #include "surface/mesh.h"
 #include "surface/worker_pool.h"
-#include "text/float_mode.h"
 
 namespace {
 
