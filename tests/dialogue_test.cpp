@@ -105,7 +105,7 @@ const std::string kShortTime =
 const std::string kBPath = kBanner + kCylinder + kAskB + kLayout + kShortTime;
 const std::string kDPath = kBanner + kCylinder + kAskD;
 const std::string kRefused = console({"Der letzte Punkt des Dateinamens muss an Stelle 2 bis 17 stehen!"});
-const std::string kWait = console({"Zum Beenden Taste druecken!"});
+const std::string kWaitLine = kovral_test::kWait + "\r\n";
 
 // The line on standard error for a name read shorter than it was typed.
 const char* const kEndedBySeparator = "a blank, comma or slash ends a name";
@@ -469,10 +469,10 @@ TEST_F(Dialogue, WholeRunsOfBothPathsEndAfterTheFinalWait) {
   for (const char* last_line : {"\n", "x y / 'z\n"}) {
     RunResult r = run(std::string("0\n0\ncaseB.plt\n2\n0\n") + last_line);
     ASSERT_EQ(r.out.substr(0, kBPath.size() + kBFileEcho.size()), kBPath + kBFileEcho) << r.out;
-    ASSERT_GE(r.out.size(), kBPath.size() + kBFileEcho.size() + kWait.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - kWait.size()), kWait);
+    ASSERT_GE(r.out.size(), kBPath.size() + kBFileEcho.size() + kWaitLine.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - kWaitLine.size()), kWaitLine);
     expect_iteration_lines(r.out.substr(kBPath.size() + kBFileEcho.size(),
-                                        r.out.size() - kBPath.size() - kBFileEcho.size() - kWait.size()));
+                                        r.out.size() - kBPath.size() - kBFileEcho.size() - kWaitLine.size()));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0) << last_line;
     EXPECT_EQ(files(), (std::vector<std::string>{"caseB.plt", "caseD.dat", "caseE.dat"}));
@@ -487,9 +487,9 @@ TEST_F(Dialogue, WholeRunsOfBothPathsEndAfterTheFinalWait) {
   std::filesystem::remove(dir_ / "caseE.dat");
   RunResult r = run("1\n0\ncaseB.plt\n\n");
   ASSERT_EQ(r.out.substr(0, kDPath.size()), kDPath) << r.out;
-  ASSERT_GE(r.out.size(), kDPath.size() + kWait.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - kWait.size()), kWait);
-  expect_iteration_lines(r.out.substr(kDPath.size(), r.out.size() - kDPath.size() - kWait.size()));
+  ASSERT_GE(r.out.size(), kDPath.size() + kWaitLine.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - kWaitLine.size()), kWaitLine);
+  expect_iteration_lines(r.out.substr(kDPath.size(), r.out.size() - kDPath.size() - kWaitLine.size()));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(files(), (std::vector<std::string>{"caseB.plt", "caseD.dat", "caseE.dat"}));
