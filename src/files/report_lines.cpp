@@ -55,15 +55,11 @@ void write_line(OutputFile& file, const ReportLine& line, const std::string& fil
       report_values(file, line.text, {gas.CPPOL[0], gas.CPPOL[1], gas.CPPOL[2], gas.CPPOL[3], gas.CPPOL[4]});
       return;
     case Item::reference: report_values(file, line.text, {gas.PSTD, gas.TSTD, gas.HSTD, gas.SSTD}); return;
-    case Item::sav:
-    case Item::smdot:
-    case Item::pressure:
-    case Item::velocity:
-    case Item::shd:
-    case Item::sed:
-    case Item::shs:
-    case Item::sks:
-    case Item::sss: return;  // lines of the D file's sums, not of the description
+    // clang-format off
+    case Item::sav: case Item::smdot: case Item::pressure: case Item::velocity: case Item::shd: case Item::sed:
+    case Item::shs: case Item::sks: case Item::sss:
+      return;  // lines of the D file's sums, not of the description
+      // clang-format on
   }
 }
 
@@ -87,18 +83,12 @@ void read_line(LineSource& file, const ReportLine& line, Headings& headings, Gas
       gas.HSTD = record.e15_0_or_non_finite();
       gas.SSTD = record.e15_0_or_non_finite();
       break;
-    case Item::heading:  // passed over above
-    case Item::empty:
-    case Item::file_name:
-    case Item::sav:  // lines of the D file's sums, not of the description
-    case Item::smdot:
-    case Item::pressure:
-    case Item::velocity:
-    case Item::shd:
-    case Item::sed:
-    case Item::shs:
-    case Item::sks:
-    case Item::sss: break;
+    // clang-format off
+    case Item::heading: case Item::empty: case Item::file_name:  // passed over above
+    case Item::sav: case Item::smdot: case Item::pressure: case Item::velocity: case Item::shd: case Item::sed:
+    case Item::shs: case Item::sks: case Item::sss:  // lines of the D file's sums, not of the description
+      break;
+      // clang-format on
   }
 }
 

@@ -183,19 +183,10 @@ void form_and_accumulate(const TriangleFormation& form, int workers, SurfaceSums
 }  // namespace
 
 TriangleResult node_mean_result(const TriangleMean& m) {
-  return {.vD = m.vm,
-          .pD = m.pm,
-          .TD = m.Tm,
-          .KS = m.e,
-          .PS = m.pm,
-          .TS = m.Tm,
-          .CHI = 0.0f,
-          .XI = 1.0f,
-          .ZETA = 0.0f,
-          .hD = m.h,
-          .eD = m.e,
-          .hS = m.h,
-          .sS = m.s};
+  // clang-format off
+  return {.vD = m.vm, .pD = m.pm, .TD = m.Tm, .KS = m.e, .PS = m.pm, .TS = m.Tm, .CHI = 0.0f, .XI = 1.0f, .ZETA = 0.0f,
+          .hD = m.h, .eD = m.e, .hS = m.h, .sS = m.s};
+  // clang-format on
 }
 
 AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
