@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "base/float_mode.h"
 #include "files/bfile_reader.h"
 #include "files/cfile_writer.h"
 #include "files/dfile.h"
@@ -34,7 +35,6 @@
 #include "surface/mesh.h"
 #include "surface/node_averages.h"
 #include "surface/triangle_loop.h"
-#include "text/float_mode.h"
 
 namespace fs = std::filesystem;
 using namespace kovral;

@@ -26,8 +26,6 @@ using kovral::Layout;
 using kovral::SizeLimit;
 using namespace kovral_test;
 
-const std::string kWait = " Zum Beenden Taste druecken!";
-
 // The count line's label of a layout.
 std::string count_label(Layout layout) {
   switch (layout) {
@@ -571,22 +569,6 @@ TEST(BFileReaderWholeRun, DecimalCommaIsNotedOnceAndReadAsBefore) {
   for (const char* name : {"caseD.dat", "caseE.dat"}) EXPECT_EQ(noted.read(name), plain.read(name)) << name;
 }
 
-TEST(BFileReaderWholeRun, ExceededLimitWaitsAndStopsWithoutOutputFiles) {
-  kovral_test::RunFolder folder;
-  folder.write("bigB.plt", header_text() + zone_line(Layout::quadrilaterals, 20001, 5));
-  const kovral_test::RunResult outcome = folder.run(kovral_test::bfile_answers(0, "bigB.plt", 1, 0));
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "");
-  std::vector<std::string> lines = outcome.lines();
-  ASSERT_EQ(lines.size(), kovral_test::kDialogueLines + 5u);
-  const std::vector<std::string> tail(lines.begin() + kovral_test::kDialogueLines + 2, lines.end());
-  EXPECT_EQ(tail,
-            (std::vector<std::string>{" NKNOT,NQUAD: " + i12(20001) + i12(5), " PARAMETER IX*JX ZU KLEIN", kWait}));
-  EXPECT_FALSE(folder.has("bigC.plt"));
-  EXPECT_FALSE(folder.has("bigD.dat"));
-  EXPECT_FALSE(folder.has("bigE.dat"));
-}
-
 // ---------------------------------------------------------------------------
 // Gas description: RGAS, PSTD, TSTD, the heat capacity at TSTD (and with the
 // turbulence columns PRTUR, SIGMAK) above zero; the first that is not stops
@@ -686,21 +668,6 @@ INSTANTIATE_TEST_SUITE_P(
                             "CPPOL"}),
     [](const testing::TestParamInfo<GasCase>& info) { return std::string(info.param.name); });
 
-TEST(BFileReaderWholeRun, InvalidGasDescriptionWaitsAndStopsWithoutOutputFiles) {
-  GasFields gas;
-  gas.REF[1] = "0";
-  kovral_test::RunFolder folder;
-  folder.write("gasB.plt", header_text(gas, false) + zone_line(Layout::triangles, 3, 1));
-  const kovral_test::RunResult outcome = folder.run(kovral_test::bfile_answers(0, "gasB.plt", 2, 0));
-  EXPECT_EQ(outcome.status, 1);
-  const std::vector<std::string> lines = outcome.lines();
-  ASSERT_EQ(lines.size(), kovral_test::kDialogueLines + 4u);
-  EXPECT_EQ(lines[kovral_test::kDialogueLines + 2], " GASDATEN UNGUELTIG: TSTD");
-  EXPECT_EQ(lines.back(), kWait);
-  EXPECT_FALSE(folder.has("gasD.dat"));
-  EXPECT_FALSE(folder.has("gasE.dat"));
-}
-
 // ---------------------------------------------------------------------------
 // Node numbers of the element records: after all element records are read,
 // the first number outside 1..NKNOT in element and corner order stops the run.
@@ -757,20 +724,6 @@ TEST(BFileReader, NodeNumbersAreCheckedAfterAllElementRecordsAreRead) {
   text += "1 x 3\n";
   Reading r(text, Layout::triangles, false);
   EXPECT_EQ(r.fatal(), Failure::free_format_syntax);
-}
-
-TEST(BFileReaderWholeRun, NodeNumberOutsideTheNodesWaitsAndStopsWithoutOutputFiles) {
-  ElementCase c{"", Layout::triangles, 3, {{1, 2, 3}, {3, 2, 4}}, 2, 4};
-  kovral_test::RunFolder folder;
-  folder.write("elemB.plt", element_file(c));
-  const kovral_test::RunResult outcome = folder.run(kovral_test::bfile_answers(0, "elemB.plt", 2, 0));
-  EXPECT_EQ(outcome.status, 1);
-  const std::vector<std::string> lines = outcome.lines();
-  ASSERT_EQ(lines.size(), kovral_test::kDialogueLines + 5u);
-  EXPECT_EQ(lines[kovral_test::kDialogueLines + 3], " ELEMENT,KNOTEN: " + i12(2) + i12(4));
-  EXPECT_EQ(lines.back(), kWait);
-  EXPECT_FALSE(folder.has("elemD.dat"));
-  EXPECT_FALSE(folder.has("elemE.dat"));
 }
 
 // ---------------------------------------------------------------------------

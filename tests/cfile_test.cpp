@@ -214,7 +214,7 @@ TEST(CFileReadBack, ReadsAsTriangleFileWithTurbulenceColumns) {
   // leave the mixed-out temperature of the surface below zero (about -593 K).
   // That is no result.
   EXPECT_EQ(again.status, 1) << again.err;
-  EXPECT_NE(again.out.find(" MITTELWERTE UNGUELTIG\r\n Zum Beenden Taste druecken!\r\n"), std::string::npos);
+  EXPECT_NE(again.out.find(" MITTELWERTE UNGUELTIG\r\n" + kWait + "\r\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "againE.dat"));
   // Read without the turbulence line, line 9 stands where the zone line is
   // expected, and its text is no count.

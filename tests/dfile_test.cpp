@@ -216,7 +216,7 @@ TEST_F(DFileReader, NonFiniteMeansStopWithoutEFile) {
   const auto lines = crlf_lines(run.out);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], " MITTELWERTE UNGUELTIG");
-  EXPECT_EQ(lines.back(), " Zum Beenden Taste druecken!");
+  EXPECT_EQ(lines.back(), kovral_test::kWait);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "caseE.dat"));
 }
 
@@ -263,7 +263,7 @@ TEST_F(DFileReader, StopsOnUndefinedMeans) {
     changed[c.line - 1] = changed[c.line - 1].substr(0, 32) + c.fields;
     auto run = run_from(changed);
     EXPECT_EQ(run.status, 1) << c.message;
-    EXPECT_NE(run.out.find(c.message + "\r\n Zum Beenden Taste druecken!\r\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.message + "\r\n" + kWait + "\r\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(" HD"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "caseE.dat"));
   }
@@ -292,7 +292,7 @@ TEST(DFileWriter, IsCompleteWhenTheFinalAveragingStops) {
   ASSERT_NE(message, std::string::npos);
   EXPECT_LT(hd, message);
   EXPECT_EQ(run.out.find(" HS"), std::string::npos);
-  EXPECT_EQ(run.out.substr(run.out.size() - 30), " Zum Beenden Taste druecken!\r\n");
+  EXPECT_EQ(run.out.substr(run.out.size() - 30), kWait + "\r\n");
   EXPECT_EQ(crlf_lines(read_bytes(dir / "caseD.dat")).size(), 30u);
   EXPECT_EQ(read_bytes(dir / "caseE.dat"), "an earlier report\r\n");
 }

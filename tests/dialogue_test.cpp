@@ -107,7 +107,7 @@ const std::string kShortTime =
 const std::string kBPath = kBanner + kCylinder + kAskB + kLayout + kShortTime;
 const std::string kDPath = kBanner + kCylinder + kAskD;
 const std::string kRefused = console({"Der letzte Punkt des Dateinamens muss an Stelle 2 bis 17 stehen!"});
-const std::string kWait = console({"Zum Beenden Taste druecken!"});
+const std::string kWaitLine = kovral_test::kWait + "\r\n";
 
 // The line on standard error for a name read shorter than it was typed, with
 // each reason it gives.
@@ -120,39 +120,15 @@ std::string shortened_name_note(const std::string& name_read, const char* why) {
   return "kovral: file name read as \"" + name_read + "\": " + why + "\r\n";
 }
 
-// The message of a fatal failure: "kovral: <words> (<number>), unit <u>, ..."
-// with the part after the unit given; a second line only where expected.
-// `unit` is checked when given (the files' units; the console has its own).
-void expect_failure_message(const std::string& err, int number, std::optional<int> unit, const std::string& after_unit,
-                            const std::string& second_line_start, const std::string& context) {
-  std::vector<std::string> lines = kovral_test::crlf_lines(err);
-  ASSERT_FALSE(lines.empty()) << context;
-  ASSERT_EQ(err.substr(err.size() - 2), "\r\n") << context;
-  const std::string& first = lines[0];
-  EXPECT_EQ(first.rfind("kovral: ", 0), 0u) << context << ": " << first;
-  const std::string number_part = " (" + std::to_string(number) + "), unit ";
-  std::size_t at = first.find(number_part);
-  ASSERT_NE(at, std::string::npos) << context << ": " << first;
-  std::string unit_and_rest = first.substr(at + number_part.size());
-  std::size_t comma = unit_and_rest.find(", ");
-  ASSERT_NE(comma, std::string::npos) << context << ": " << first;
-  EXPECT_TRUE(
-      std::all_of(unit_and_rest.begin(), unit_and_rest.begin() + comma, [](char c) { return c >= '0' && c <= '9'; }) &&
-      comma > 0)
-      << context << ": " << first;
-  if (unit) {
-    EXPECT_EQ(unit_and_rest.substr(0, comma), std::to_string(*unit)) << context << ": " << first;
-  }
-  EXPECT_EQ(unit_and_rest.substr(comma + 2), after_unit) << context;
-  if (second_line_start.empty()) {
-    EXPECT_LE(lines.size(), 2u) << context << ": " << err;
-    if (lines.size() == 2) {
-      EXPECT_EQ(lines[1].rfind("  ", 0), 0u) << context << ": " << err;
-    }
-  } else {
-    ASSERT_EQ(lines.size(), 2u) << context << ": " << err;
-    EXPECT_EQ(lines[1].rfind(second_line_start, 0), 0u) << context << ": " << lines[1];
-  }
+// The first line of the message of a fatal failure of the console input
+// (unit 5); the second names the line.
+const std::string kSyntaxError = "kovral: syntax error in free-format input (59), unit 5, console input\r\n";
+const std::string kConversionError = "kovral: input conversion error (64), unit 5, console input\r\n";
+const std::string kEndOfInput = "kovral: end of file (24), unit 5, console input\r\n";
+
+// The message of an input file that is not there.
+std::string not_found(const std::string& name) {
+  return "kovral: input file not found (29), unit 8, file " + name + "\r\n";
 }
 
 // A B file of layout 2 without the short-time columns: three nodes, one
@@ -301,29 +277,29 @@ TEST_F(Dialogue, MalformedAnswerOrEndOfInputIsAFatalFailure) {
     const char* answers;
     std::string out;
     int number;
-    const char* second_line;  // "" when the message need not name a line
+    std::string err;
   };
   const Case cases[] = {
-      {"x\n", kBanner, 59, "  line 1,"},
-      {"0\n\n1.5\n", kBanner + kCylinder, 59, "  line 3,"},
-      {"0\n0\ncaseB.plt\n2.\n", kBanner + kCylinder + kAskB + kLayout, 59, "  line 4,"},
-      {"0\n0\ncaseB.plt\n2\n1E0\n", kBPath, 59, "  line 5,"},
-      {"99999999999\n", kBanner, 64, "  line 1,"},
-      {"0\n-2147483649\n", kBanner + kCylinder, 64, "  line 2,"},
-      {"", kBanner, 24, ""},
-      {"\n\n", kBanner, 24, ""},
-      {"0\n", kBanner + kCylinder, 24, ""},
-      {"0\n0\n", kBanner + kCylinder + kAskB, 24, ""},
-      {"0\n0\n\n  \n", kBanner + kCylinder + kAskB, 24, ""},
-      {"0\n0\ncaseB.plt\n", kBanner + kCylinder + kAskB + kLayout, 24, ""},
-      {"0\n0\ncaseB.plt\n2\n", kBPath, 24, ""},
-      {"1\n1\n", kDPath, 24, ""},
+      {"x\n", kBanner, 59, kSyntaxError + "  line 1, value \"x\"\r\n"},
+      {"0\n\n1.5\n", kBanner + kCylinder, 59, kSyntaxError + "  line 3, value \"1.5\"\r\n"},
+      {"0\n0\ncaseB.plt\n2.\n", kBanner + kCylinder + kAskB + kLayout, 59, kSyntaxError + "  line 4, value \"2.\"\r\n"},
+      {"0\n0\ncaseB.plt\n2\n1E0\n", kBPath, 59, kSyntaxError + "  line 5, value \"1E0\"\r\n"},
+      {"99999999999\n", kBanner, 64, kConversionError + "  line 1, value \"99999999999\"\r\n"},
+      {"0\n-2147483649\n", kBanner + kCylinder, 64, kConversionError + "  line 2, value \"-2147483649\"\r\n"},
+      {"", kBanner, 24, kEndOfInput + "  no line to read\r\n"},
+      {"\n\n", kBanner, 24, kEndOfInput + "  after line 2\r\n"},
+      {"0\n", kBanner + kCylinder, 24, kEndOfInput + "  after line 1\r\n"},
+      {"0\n0\n", kBanner + kCylinder + kAskB, 24, kEndOfInput + "  after line 2\r\n"},
+      {"0\n0\n\n  \n", kBanner + kCylinder + kAskB, 24, kEndOfInput + "  after line 4\r\n"},
+      {"0\n0\ncaseB.plt\n", kBanner + kCylinder + kAskB + kLayout, 24, kEndOfInput + "  after line 3\r\n"},
+      {"0\n0\ncaseB.plt\n2\n", kBPath, 24, kEndOfInput + "  after line 4\r\n"},
+      {"1\n1\n", kDPath, 24, kEndOfInput + "  after line 2\r\n"},
   };
   for (const Case& c : cases) {
     RunResult r = run(c.answers);
     EXPECT_EQ(r.out, c.out) << c.answers;
     EXPECT_EQ(r.status, c.number) << c.answers;
-    expect_failure_message(r.err, c.number, std::nullopt, "console input", c.second_line, c.answers);
+    EXPECT_EQ(r.err, c.err) << c.answers;
     EXPECT_TRUE(files().empty()) << c.answers;
   }
 }
@@ -341,10 +317,7 @@ TEST_F(Dialogue, OpensTheDerivedInputFileName) {
     RunResult r = run(c.answers);
     EXPECT_EQ(r.out, c.out) << c.answers;
     EXPECT_EQ(r.status, 29) << c.answers;
-    ASSERT_EQ(r.err.substr(0, c.note.size()), c.note) << c.answers;
-    const std::string message = r.err.substr(c.note.size());
-    expect_failure_message(message, 29, 8, std::string("file ") + c.opened, "", c.answers);
-    EXPECT_EQ(kovral_test::crlf_lines(message).size(), 1u) << r.err;
+    EXPECT_EQ(r.err, c.note + not_found(c.opened)) << c.answers;
   };
   const std::string typed_file = "not to be read\r\n";
 
@@ -492,10 +465,10 @@ TEST_F(Dialogue, WholeRunsOfBothPathsEndAfterTheFinalWait) {
   for (const char* last_line : {"\n", "x y / 'z\n"}) {
     RunResult r = run(std::string("0\n0\ncaseB.plt\n2\n0\n") + last_line);
     ASSERT_EQ(r.out.substr(0, kBPath.size() + kBFileEcho.size()), kBPath + kBFileEcho) << r.out;
-    ASSERT_GE(r.out.size(), kBPath.size() + kBFileEcho.size() + kWait.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - kWait.size()), kWait);
+    ASSERT_GE(r.out.size(), kBPath.size() + kBFileEcho.size() + kWaitLine.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - kWaitLine.size()), kWaitLine);
     expect_iteration_lines(r.out.substr(kBPath.size() + kBFileEcho.size(),
-                                        r.out.size() - kBPath.size() - kBFileEcho.size() - kWait.size()));
+                                        r.out.size() - kBPath.size() - kBFileEcho.size() - kWaitLine.size()));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0) << last_line;
     EXPECT_EQ(files(), (std::vector<std::string>{"caseB.plt", "caseD.dat", "caseE.dat"}));
@@ -510,9 +483,9 @@ TEST_F(Dialogue, WholeRunsOfBothPathsEndAfterTheFinalWait) {
   std::filesystem::remove(dir_ / "caseE.dat");
   RunResult r = run("1\n0\ncaseB.plt\n\n");
   ASSERT_EQ(r.out.substr(0, kDPath.size()), kDPath) << r.out;
-  ASSERT_GE(r.out.size(), kDPath.size() + kWait.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - kWait.size()), kWait);
-  expect_iteration_lines(r.out.substr(kDPath.size(), r.out.size() - kDPath.size() - kWait.size()));
+  ASSERT_GE(r.out.size(), kDPath.size() + kWaitLine.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - kWaitLine.size()), kWaitLine);
+  expect_iteration_lines(r.out.substr(kDPath.size(), r.out.size() - kDPath.size() - kWaitLine.size()));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(files(), (std::vector<std::string>{"caseB.plt", "caseD.dat", "caseE.dat"}));
@@ -530,7 +503,7 @@ TEST_F(Dialogue, EndOfInputAtTheFinalWait) {
   RunResult r = run("0\n0\ncaseB.plt\n2\n0\n");
   EXPECT_EQ(r.out, complete.out);
   EXPECT_EQ(r.status, 24);
-  expect_failure_message(r.err, 24, std::nullopt, "console input", "", "final wait");
+  EXPECT_EQ(r.err, kEndOfInput + "  after line 5\r\n");
   EXPECT_EQ(get("caseD.dat"), d_file);
   EXPECT_EQ(get("caseE.dat"), e_file);
   EXPECT_EQ(e_file.substr(e_file.size() - 2), "\r\n");

@@ -11,8 +11,8 @@
 #include <limits>
 #include <vector>
 
+#include "base/float_mode.h"
 #include "surface/worker_pool.h"
-#include "text/float_mode.h"
 
 namespace {
 

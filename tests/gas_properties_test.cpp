@@ -341,7 +341,7 @@ TEST(GasPropertiesWholeRun, TemperatureFailureShowsMessageWaitsAndStops) {
   ASSERT_GE(lines.size(), 3u);
   const std::string& hd = lines[lines.size() - 3];
   const std::string& message = lines[lines.size() - 2];
-  EXPECT_EQ(lines.back(), " Zum Beenden Taste druecken!");
+  EXPECT_EQ(lines.back(), kovral_test::kWait);
   ASSERT_EQ(hd.size(), 18u) << hd;
   EXPECT_EQ(hd.substr(0, 3), " HD");
   ASSERT_EQ(message.size(), 59u) << message;
@@ -366,7 +366,7 @@ TEST(GasPropertiesWholeRun, TemperatureFailureWaitsForOneLine) {
   const std::vector<std::string> lines = outcome.lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2].substr(0, 14), " TFUN: H,HX,TX");
-  EXPECT_EQ(lines.back(), " Zum Beenden Taste druecken!");
+  EXPECT_EQ(lines.back(), kovral_test::kWait);
 }
 
 }  // namespace

@@ -96,6 +96,10 @@ class RunFolder {
   std::filesystem::path path_;
 };
 
+// The console line of the wait at the end of every run that is not ended
+// by a failure (without its CR LF).
+inline const std::string kWait = " Zum Beenden Taste druecken!";
+
 // Console lines of the dialogue of a run from a B file, before the B file
 // reader's first line.
 constexpr std::size_t kDialogueLines = 12;

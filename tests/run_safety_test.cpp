@@ -428,22 +428,6 @@ TEST(BoundedOutput, FileSizeLimitEndsTheRunWithFailure38) {
 // ---------------------------------------------------------------------------
 // Reports that would hold NaN or infinities
 
-TEST(HonestResults, ZeroCpStopsBeforeTheZoneLine) {
-  RunFolder folder;
-  GasFields gas;
-  gas.CPPOL[0] = "0.0000000E+00";
-  const std::string input = bfile(false, gas);
-  folder.write("caseB.plt", input);
-  const auto run = folder.run(bfile_answers(0, "caseB.plt", 2, 0));
-  EXPECT_EQ(run.status, 1);
-  const auto lines = run.lines();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], " GASDATEN UNGUELTIG: CPPOL");
-  EXPECT_EQ(lines.back(), " Zum Beenden Taste druecken!");
-  EXPECT_FALSE(folder.has("caseD.dat"));
-  EXPECT_EQ(folder.read("caseB.plt"), input);
-}
-
 // A node pressure of 1e38 overflows the momentum sums of the final averaging.
 TEST(HonestResults, NonFiniteMeansStopBeforeTheEFile) {
   RunFolder folder;
@@ -455,7 +439,7 @@ TEST(HonestResults, NonFiniteMeansStopBeforeTheEFile) {
   const auto lines = run.lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], " MITTELWERTE UNGUELTIG");
-  EXPECT_EQ(lines.back(), " Zum Beenden Taste druecken!");
+  EXPECT_EQ(lines.back(), kovral_test::kWait);
   EXPECT_TRUE(folder.has("caseD.dat"));
   EXPECT_FALSE(folder.has("caseE.dat"));
   EXPECT_TRUE(run.err.empty()) << run.err;
@@ -499,7 +483,7 @@ void expect_means_invalid(const kovral_test::RunResult& run, const RunFolder& fo
   ASSERT_GE(lines.size(), 3u) << name;
   EXPECT_EQ(lines[lines.size() - 3].substr(0, 3), " HS") << name;
   EXPECT_EQ(lines[lines.size() - 2], " MITTELWERTE UNGUELTIG") << name;
-  EXPECT_EQ(lines.back(), " Zum Beenden Taste druecken!") << name;
+  EXPECT_EQ(lines.back(), kovral_test::kWait) << name;
   EXPECT_FALSE(folder.has("caseE.dat")) << name;
   EXPECT_TRUE(run.err.empty()) << name << run.err;
 }

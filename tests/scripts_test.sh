@@ -87,15 +87,18 @@ run "test packages missing, program's command" 1000 none "libgtest-dev clang pyt
 # Root: one line naming the packages, apt-get called directly, its output in the log.
 run "root" 0 none "liblapack-dev python3-meshio" 0 --test
 [ "$status" -eq 0 ] || fail "status"
-{ one_line && grep -q "installing liblapack-dev python3-meshio" "$work/err"; } || fail "not one line naming the packages"
-grep -q "^apt-get install -y liblapack-dev python3-meshio (DEBIAN_FRONTEND=noninteractive)$" "$calls" || fail "no install"
+{ one_line && grep -q "installing liblapack-dev python3-meshio" "$work/err"; } ||
+  fail "not one line naming the packages"
+grep -q "^apt-get install -y liblapack-dev python3-meshio (DEBIAN_FRONTEND=noninteractive)$" "$calls" ||
+  fail "no install"
 ! grep -q "^sudo" "$calls" || fail "called sudo as root"
 grep -qs "apt progress line 5" "$work/tree/build/packages.log" || fail "apt output not in the log"
 
 # A user with a sudo that works without a password.
 run "sudo works" 1000 works "cmake" 0
 { [ "$status" -eq 0 ] && one_line; } || fail "status or not one line"
-grep -q "^sudo -n env DEBIAN_FRONTEND=noninteractive apt-get install -y cmake$" "$calls" || fail "no install through sudo"
+grep -q "^sudo -n env DEBIAN_FRONTEND=noninteractive apt-get install -y cmake$" "$calls" ||
+  fail "no install through sudo"
 
 # A user without sudo, or with a sudo that wants a password: the missing
 # packages and the install command, a failure, and no apt-get.

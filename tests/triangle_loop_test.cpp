@@ -8,33 +8,28 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <map>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "app/run_driver.h"
+#include "base/float_mode.h"
 #include "gas_model.h"
 #include "program_run.h"
 #include "run_fixture.h"
 #include "surface/mesh.h"
 #include "surface/worker_pool.h"
-#include "text/float_mode.h"
+#include "thread_starts.h"
 
 namespace {
 
@@ -47,8 +42,6 @@ using kovral::SurfaceSums;
 using kovral::TriangleResults;
 using kovral::UndefinedSurface;
 using namespace kovral_test;
-
-const std::string kWait = " Zum Beenden Taste druecken!";
 
 struct Surface {
   std::vector<Node> nodes;
@@ -486,65 +479,64 @@ Surface turbulent_grid(int NI, int NJ) {
   return s;
 }
 
-// Thread starts that succeed `allowed` times, then fail as `Failure` says
-// (a system without threads to give, or memory that has run out); each
-// start is counted. Put in for the life of the object.
-std::atomic<int> g_starts{0};
-std::atomic<int> g_allowed{0};
-std::atomic<bool> g_out_of_memory{false};
-
-std::thread limited_start(std::function<void()> work) {
-  if (g_starts.fetch_add(1) >= g_allowed.load()) {
-    if (g_out_of_memory.load()) throw std::bad_alloc();
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  }
-  return std::thread(std::move(work));
-}
-
-class LimitedThreadStarts {
- public:
-  explicit LimitedThreadStarts(int allowed, bool out_of_memory = false) {
-    g_starts = 0;
-    g_allowed = allowed;
-    g_out_of_memory = out_of_memory;
-    before_ = kovral::set_thread_start(limited_start);
-  }
-  ~LimitedThreadStarts() { kovral::set_thread_start(before_); }
-  LimitedThreadStarts(const LimitedThreadStarts&) = delete;
-  LimitedThreadStarts& operator=(const LimitedThreadStarts&) = delete;
-  static int starts() { return g_starts.load(); }
-
- private:
-  kovral::ThreadStart before_;
+// The nine arrays of the triangle results, each with its values per
+// triangle.
+struct ResultArray {
+  const char* name;
+  kovral::FixedArray<float> TriangleResults::*array;
+  std::size_t per_triangle;
+};
+const ResultArray kResultArrays[] = {
+    {"UVWD", &TriangleResults::UVWD, 3}, {"PD", &TriangleResults::PD, 1}, {"TD", &TriangleResults::TD, 1},
+    {"KS", &TriangleResults::KS, 1},     {"PS", &TriangleResults::PS, 1}, {"TS", &TriangleResults::TS, 1},
+    {"CHI", &TriangleResults::CHI, 1},   {"XI", &TriangleResults::XI, 1}, {"ZETA", &TriangleResults::ZETA, 1},
 };
 
-// Formed on several threads, every triangle's results, the sums and the
-// start density keep every bit of the formation on one thread.
-TEST(TriangleLoop, ShortTimeAveragingOnSeveralThreadsKeepsEveryBit) {
+// Three threads asked for, and the thread starts the machine allows.
+struct ThreadCase {
+  const char* name;
+  bool cylindrical;
+  int allowed_starts;
+  int starts;  // the starts tried
+};
+
+void PrintTo(const ThreadCase& c, std::ostream* os) { *os << c.name; }
+
+class TriangleLoopThreads : public testing::TestWithParam<ThreadCase> {};
+
+// Formed on several threads, or on fewer than asked for where threads
+// cannot start, every triangle's results, the sums and the start density
+// keep every bit of the formation on one thread.
+TEST_P(TriangleLoopThreads, ShortTimeAveragingKeepsEveryBitOfOneThread) {
+  const ThreadCase& c = GetParam();
   const Surface grid = turbulent_grid(40, 40);
   ASSERT_EQ(grid.triangles.size(), 3042u);
   GasData gas = air_gas();
   gas.PRTUR = 0.9f;
   gas.SIGMAK = 1.0f;
   LoopRun one(grid, gas), several(grid, gas);
-  for (bool cylindrical : {false, true}) {
-    one.start = kovral::run_triangle_loop(one.mesh, one.gas, {cylindrical, true, 1}, &one.results);
-    {
-      const LimitedThreadStarts counted(100);
-      several.start = kovral::run_triangle_loop(several.mesh, several.gas, {cylindrical, true, 3}, &several.results);
-      EXPECT_EQ(LimitedThreadStarts::starts(), 2) << "three threads on any machine";
-    }
-    for (float sum : all_sums(one.start.sums)) ASSERT_TRUE(std::isfinite(sum));
-    EXPECT_EQ(all_sums(several.start.sums), all_sums(one.start.sums));
-    EXPECT_EQ(several.start.start_density, one.start.start_density);
-    const auto* a = &one.results;
-    const auto* b = &several.results;
-    for (auto array : {&TriangleResults::PD, &TriangleResults::TD, &TriangleResults::KS, &TriangleResults::PS,
-                       &TriangleResults::TS, &TriangleResults::CHI, &TriangleResults::XI, &TriangleResults::ZETA})
-      ASSERT_EQ(std::memcmp((a->*array).data(), (b->*array).data(), 3042 * sizeof(float)), 0);
-    ASSERT_EQ(std::memcmp(a->UVWD.data(), b->UVWD.data(), 3 * 3042 * sizeof(float)), 0);
+  one.start = kovral::run_triangle_loop(one.mesh, one.gas, {c.cylindrical, true, 1}, &one.results);
+  {
+    const LimitedThreadStarts starts(c.allowed_starts);
+    several.start = kovral::run_triangle_loop(several.mesh, several.gas, {c.cylindrical, true, 3}, &several.results);
+    EXPECT_EQ(LimitedThreadStarts::starts(), c.starts) << "three threads asked for on any machine";
   }
+  for (float sum : all_sums(one.start.sums)) ASSERT_TRUE(std::isfinite(sum));
+  EXPECT_EQ(all_sums(several.start.sums), all_sums(one.start.sums));
+  EXPECT_EQ(several.start.start_density, one.start.start_density);
+  for (const ResultArray& r : kResultArrays)
+    EXPECT_EQ(std::memcmp((one.results.*r.array).data(), (several.results.*r.array).data(),
+                          r.per_triangle * 3042 * sizeof(float)),
+              0)
+        << r.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, TriangleLoopThreads,
+                         testing::Values(ThreadCase{"ThreeThreads", false, 100, 2},
+                                         ThreadCase{"ThreeThreadsCylindrical", true, 100, 2},
+                                         ThreadCase{"NoThreadStarts", false, 0, 1},
+                                         ThreadCase{"OneOfTwoThreadsStarts", false, 1, 2}),
+                         [](const testing::TestParamInfo<ThreadCase>& info) { return std::string(info.param.name); });
 
 // Two bad triangles in the ranges of two different threads: the stop names
 // the first in triangle order, as one thread would have met it.
@@ -604,71 +596,6 @@ struct InProcessRun {
       if (entry.path().filename() != "caseB.plt") files[entry.path().filename().string()] = read_bytes(entry.path());
   }
 };
-
-// The test names the threads, and they are started whatever the machine.
-TEST(WorkerPool, NamedThreadsAreStartedOnAnyMachine) {
-  const LimitedThreadStarts starts(100);
-  EXPECT_EQ(kovral::worker_count(10, 2048, 3), 3);
-  const kovral::WorkerPool pool(kovral::worker_count(10, 2048, 3));
-  EXPECT_EQ(pool.workers(), 3);
-  EXPECT_EQ(LimitedThreadStarts::starts(), 2);
-}
-
-// With fewer threads than asked for, the pool cuts the work for those it has.
-TEST(WorkerPool, ThreadsThatCannotStartLeaveThePoolWithThoseItHas) {
-  for (int allowed : {0, 1, 2}) {
-    const LimitedThreadStarts starts(allowed);
-    kovral::WorkerPool pool(4);
-    ASSERT_EQ(pool.workers(), allowed + 1);
-    std::vector<int> range_of(1000, -1);
-    pool.run(1000, [&](int range, int first, int last) {
-      for (int i = first; i < last; ++i) range_of[static_cast<std::size_t>(i)] = range;
-    });
-    EXPECT_TRUE(std::is_sorted(range_of.begin(), range_of.end())) << allowed;
-    EXPECT_EQ(range_of.front(), 0);
-    EXPECT_EQ(range_of.back(), allowed);
-  }
-}
-
-// A process allowed fewer processors than the machine has uses as many
-// threads as it may run on.
-TEST(WorkerPool, CountsTheProcessorsTheProcessMayRunOn) {
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  std::vector<int> allowed;
-  for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
-    if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
-  cpu_set_t fewer;
-  for (std::size_t n = 1; n <= allowed.size(); ++n) {
-    CPU_ZERO(&fewer);
-    for (std::size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &fewer);
-    ASSERT_EQ(sched_setaffinity(0, sizeof fewer, &fewer), 0);
-    EXPECT_EQ(kovral::processor_count(), static_cast<int>(n));
-    EXPECT_EQ(kovral::worker_count(1 << 20, 2048), static_cast<int>(n));
-  }
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-  EXPECT_EQ(kovral::processor_count(), CPU_COUNT(&all));
-}
-
-// Three threads asked for, none or one of them started: every bit as on one.
-TEST(TriangleLoop, ThreadsThatCannotStartChangeNoBit) {
-  const Surface grid = turbulent_grid(40, 40);
-  GasData gas = air_gas();
-  gas.PRTUR = 0.9f;
-  gas.SIGMAK = 1.0f;
-  LoopRun one(grid, gas);
-  one.start = kovral::run_triangle_loop(one.mesh, one.gas, {false, true, 1}, &one.results);
-  for (int allowed : {0, 1}) {
-    const LimitedThreadStarts starts(allowed);
-    LoopRun fewer(grid, gas);
-    fewer.start = kovral::run_triangle_loop(fewer.mesh, fewer.gas, {false, true, 3}, &fewer.results);
-    EXPECT_EQ(LimitedThreadStarts::starts(), allowed + 1);
-    EXPECT_EQ(all_sums(fewer.start.sums), all_sums(one.start.sums)) << allowed;
-    EXPECT_EQ(fewer.start.start_density, one.start.start_density);
-    ASSERT_EQ(std::memcmp(fewer.results.PD.data(), one.results.PD.data(), 3042 * sizeof(float)), 0);
-    ASSERT_EQ(std::memcmp(fewer.results.ZETA.data(), one.results.ZETA.data(), 3042 * sizeof(float)), 0);
-  }
-}
 
 // Memory that runs out while a thread starts is no reason to go on: the
 // loop ends with it (the threads started before it end first).
@@ -828,91 +755,6 @@ TEST_P(TriangleLoopUndefinedSurface, StopsAfterTheLoop) {
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, TriangleLoopUndefinedSurface, testing::ValuesIn(undefined_surfaces()),
                          [](const testing::TestParamInfo<UndefinedSurfaceCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
-// The same stops in whole runs: their console lines, the wait, status 1 and
-// no output file.
-struct WholeStopCase {
-  const char* name;
-  Layout layout;
-  bool short_time;
-  std::string body;  // zone line and records
-  std::vector<std::string> tail;
-};
-
-void PrintTo(const WholeStopCase& c, std::ostream* os) { *os << c.name; }
-
-// The answer that picks a layout in the dialogue.
-int layout_answer(Layout layout) {
-  switch (layout) {
-    case Layout::structured_grid: return 0;
-    case Layout::quadrilaterals: return 1;
-    case Layout::triangles: return 2;
-  }
-  return -1;
-}
-
-std::vector<WholeStopCase> whole_stop_cases() {
-  std::string thin = zone_line(Layout::structured_grid, 1, 3);
-  for (int J = 0; J < 3; ++J) thin += node_line({0, 0, 1.0f * J, 100, 0, 0, 1.0e5f, 300, 1.0e-3f, 5}, true);
-  auto three_nodes = [](float T2, float u) {
-    return node_line({0, 0, 0, u, 0, 0, 1.0e5f, 300}, false) + node_line({0, 1, 0, u, 0, 0, 1.0e5f, T2}, false) +
-           node_line({0, 0, 1, u, 0, 0, 1.0e5f, 300}, false);
-  };
-  auto triangle_file = [&](float T2, float u) {
-    return zone_line(Layout::triangles, 3, 1) + three_nodes(T2, u) + element_line({1, 2, 3});
-  };
-  return {
-      {"ThinGridHasNoTriangle",
-       Layout::structured_grid,
-       true,
-       thin,
-       {" NI,NJ: " + i12(1) + i12(3), " KEINE DREIECKE", kWait}},
-      {"GridWithoutPoints",
-       Layout::structured_grid,
-       false,
-       zone_line(Layout::structured_grid, 0, 5),
-       {" NI,NJ: " + i12(0) + i12(5), " KEINE DREIECKE", kWait}},
-      {"NegativeQuadrilateralCount",
-       Layout::quadrilaterals,
-       false,
-       zone_line(Layout::quadrilaterals, 3, -2) + three_nodes(300.0f, 10.0f),
-       {" NKNOT,NQUAD: " + i12(3) + i12(-2), " KEINE DREIECKE", kWait}},
-      {"ZeroMeanTemperature",
-       Layout::triangles,
-       false,
-       triangle_file(-600.0f, 10.0f),
-       {" NKNOT,NTRIA: " + i12(3) + i12(1), " DREIECK N,PM,TM: " + i12(1) + "   100000.0    " + "  0.0000000E+00",
-        kWait}},
-      {"NoMassFlow",
-       Layout::triangles,
-       false,
-       triangle_file(300.0f, 0.0f),
-       {" NKNOT,NTRIA: " + i12(3) + i12(1), " MASSENSTROM NULL", kWait}},
-  };
-}
-
-class TriangleLoopWholeRun : public testing::TestWithParam<WholeStopCase> {};
-
-TEST_P(TriangleLoopWholeRun, StopsWithStatusOneBeforeAnyOutputFile) {
-  const WholeStopCase& c = GetParam();
-  kovral_test::RunFolder folder;
-  folder.write("stopB.plt", header_text({}, c.short_time) + c.body);
-  const kovral_test::RunResult outcome =
-      folder.run(kovral_test::bfile_answers(0, "stopB.plt", layout_answer(c.layout), c.short_time ? 1 : 0));
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "");
-  const std::vector<std::string> lines = outcome.lines();
-  ASSERT_EQ(lines.size(), kovral_test::kDialogueLines + 2 + c.tail.size());
-  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(c.tail.size()), lines.end()), c.tail);
-  EXPECT_FALSE(folder.has("stopC.plt"));
-  EXPECT_FALSE(folder.has("stopD.dat"));
-  EXPECT_FALSE(folder.has("stopE.dat"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Stops, TriangleLoopWholeRun, testing::ValuesIn(whole_stop_cases()),
-                         [](const testing::TestParamInfo<WholeStopCase>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -109,6 +109,72 @@ long parse_long(const std::string& opt, const std::string& text, long lo, long h
   return v;
 }
 
+// The options that take a whole number, with its range.
+struct IntOption {
+  const char* name;
+  int Options::*field;
+  long lo, hi;
+};
+
+const IntOption kIntOptions[] = {
+    {"--layout", &Options::layout, 0, 2},
+    {"--ikzm", &Options::ikzm, 0, 1},
+    {"--izyl", &Options::izyl, 0, 1},
+    {"--ni", &Options::ni, 0, kMaxCount},
+    {"--nj", &Options::nj, 0, kMaxCount},
+    {"--nodes", &Options::nodes, 0, kMaxCount},
+    {"--elements", &Options::elements, 0, kMaxCount},
+    {"--cppoly", &Options::cppoly, 0, 1},
+};
+
+std::uint64_t parse_seed(const std::string& val) {
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long s = std::strtoull(val.c_str(), &end, 10);
+  if (val.empty() || *end != '\0' || errno != 0 || val[0] == '-') usage_error("bad value '" + val + "' for --seed");
+  return s;
+}
+
+void set_option(Options& o, const std::string& opt, const std::string& val) {
+  for (const IntOption& option : kIntOptions) {
+    if (opt == option.name) {
+      o.*option.field = int(parse_long(opt, val, option.lo, option.hi));
+      return;
+    }
+  }
+  if (opt == "--out")
+    o.out = val;
+  else if (opt == "--seed")
+    o.seed = parse_seed(val);
+  else
+    usage_error("unknown option " + opt);
+}
+
+// The defaults and the checks of the options that belong to one layout.
+void complete_grid_options(Options& o) {
+  if (o.nodes >= 0 || o.elements >= 0) usage_error("--nodes/--elements apply to layouts 1 and 2");
+  if (o.ni < 0) o.ni = 25;
+  if (o.nj < 0) o.nj = 12;
+  if (long(o.ni) * o.nj > kMaxGridNodes) usage_error("grid too large");
+}
+
+void complete_element_options(Options& o) {
+  if (o.ni >= 0 || o.nj >= 0) usage_error("--ni/--nj apply to layout 0");
+  if (o.nodes < 0) o.nodes = 300;
+  const int minNodes = o.layout == 1 ? 4 : 3;
+  if (o.nodes < minNodes)
+    usage_error("layout " + std::to_string(o.layout) + " needs at least " + std::to_string(minNodes) + " nodes");
+}
+
+void complete_options(Options& o) {
+  if (o.layout < 0) usage_error("--layout is required");
+  if (o.ikzm < 0) usage_error("--ikzm is required");
+  if (o.layout == 0)
+    complete_grid_options(o);
+  else
+    complete_element_options(o);
+}
+
 Options parse_options(int argc, char** argv) {
   Options o;
   for (int a = 1; a < argc; ++a) {
@@ -125,48 +191,9 @@ Options parse_options(int argc, char** argv) {
       if (a + 1 >= argc) usage_error("missing value for " + opt);
       val = argv[++a];
     }
-    if (opt == "--layout")
-      o.layout = int(parse_long(opt, val, 0, 2));
-    else if (opt == "--ikzm")
-      o.ikzm = int(parse_long(opt, val, 0, 1));
-    else if (opt == "--izyl")
-      o.izyl = int(parse_long(opt, val, 0, 1));
-    else if (opt == "--ni")
-      o.ni = int(parse_long(opt, val, 0, kMaxCount));
-    else if (opt == "--nj")
-      o.nj = int(parse_long(opt, val, 0, kMaxCount));
-    else if (opt == "--nodes")
-      o.nodes = int(parse_long(opt, val, 0, kMaxCount));
-    else if (opt == "--elements")
-      o.elements = int(parse_long(opt, val, 0, kMaxCount));
-    else if (opt == "--cppoly")
-      o.cppoly = int(parse_long(opt, val, 0, 1));
-    else if (opt == "--out")
-      o.out = val;
-    else if (opt == "--seed") {
-      errno = 0;
-      char* end = nullptr;
-      unsigned long long s = std::strtoull(val.c_str(), &end, 10);
-      if (val.empty() || *end != '\0' || errno != 0 || val[0] == '-') usage_error("bad value '" + val + "' for --seed");
-      o.seed = s;
-    } else {
-      usage_error("unknown option " + opt);
-    }
+    set_option(o, opt, val);
   }
-  if (o.layout < 0) usage_error("--layout is required");
-  if (o.ikzm < 0) usage_error("--ikzm is required");
-  if (o.layout == 0) {
-    if (o.nodes >= 0 || o.elements >= 0) usage_error("--nodes/--elements apply to layouts 1 and 2");
-    if (o.ni < 0) o.ni = 25;
-    if (o.nj < 0) o.nj = 12;
-    if (long(o.ni) * o.nj > kMaxGridNodes) usage_error("grid too large");
-  } else {
-    if (o.ni >= 0 || o.nj >= 0) usage_error("--ni/--nj apply to layout 0");
-    if (o.nodes < 0) o.nodes = 300;
-    const int minNodes = o.layout == 1 ? 4 : 3;
-    if (o.nodes < minNodes)
-      usage_error("layout " + std::to_string(o.layout) + " needs at least " + std::to_string(minNodes) + " nodes");
-  }
+  complete_options(o);
   return o;
 }
 
@@ -313,37 +340,55 @@ void choose_grid(int nodes, int& ni, int& nj) {
   }
 }
 
+// The corner c of element e, as an index.
+std::size_t corner(const Element& e, int c) { return std::size_t(e.n[std::size_t(c)]); }
+
+// How many elements use each node.
+std::vector<int> node_use(const Mesh& m) {
+  std::vector<int> use(m.pts.size(), 0);
+  for (const Element& e : m.elems)
+    for (int c = 0; c < m.cornersPerElement; ++c) ++use[corner(e, c)];
+  return use;
+}
+
+// Marks element idx as dropped and its nodes as used once less.
+void drop_element(const Mesh& m, int idx, std::vector<int>& use, std::vector<char>& drop, int& toDrop) {
+  for (int c = 0; c < m.cornersPerElement; ++c) --use[corner(m.elems[std::size_t(idx)], c)];
+  drop[std::size_t(idx)] = 1;
+  --toDrop;
+}
+
+// Every node of the element is used by another element as well.
+bool spare_element(const Mesh& m, const Element& e, const std::vector<int>& use) {
+  bool spare = true;
+  for (int c = 0; c < m.cornersPerElement; ++c) spare = spare && use[corner(e, c)] >= 2;
+  return spare;
+}
+
+// The surplus elements to drop: those, in `removalOrder`, whose nodes all
+// stay in use by others; where there are too few elements to touch every
+// node, the last ones regardless.
+std::vector<char> surplus_elements(const Mesh& m, const std::vector<int>& removalOrder, int toDrop) {
+  std::vector<int> use = node_use(m);
+  std::vector<char> drop(m.elems.size(), 0);
+  for (int idx : removalOrder) {
+    if (toDrop == 0) break;
+    if (spare_element(m, m.elems[std::size_t(idx)], use)) drop_element(m, idx, use, drop, toDrop);
+  }
+  for (int idx = int(m.elems.size()) - 1; idx >= 0 && toDrop > 0; --idx)
+    if (!drop[std::size_t(idx)]) drop_element(m, idx, use, drop, toDrop);
+  return drop;
+}
+
 // Brings the element list to exactly `wanted` entries: appends from `extra`
 // (cyclically) or drops elements whose nodes all stay in use by others.
-void fit_count(Mesh& m, const std::vector<Element>& extra, std::vector<int> removalOrder, int wanted) {
-  const int corners = m.cornersPerElement;
+void fit_count(Mesh& m, const std::vector<Element>& extra, const std::vector<int>& removalOrder, int wanted) {
   const int have = int(m.elems.size());
   if (wanted >= have) {
     for (int k = 0; have + k < wanted; ++k) m.elems.push_back(extra[std::size_t(k) % extra.size()]);
     return;
   }
-  std::vector<int> use(m.pts.size(), 0);
-  for (const Element& e : m.elems)
-    for (int c = 0; c < corners; ++c) ++use[std::size_t(e.n[std::size_t(c)])];
-  std::vector<char> drop(m.elems.size(), 0);
-  int toDrop = have - wanted;
-  for (int idx : removalOrder) {
-    if (toDrop == 0) break;
-    const Element& e = m.elems[std::size_t(idx)];
-    bool spare = true;
-    for (int c = 0; c < corners; ++c) spare = spare && use[std::size_t(e.n[std::size_t(c)])] >= 2;
-    if (!spare) continue;
-    for (int c = 0; c < corners; ++c) --use[std::size_t(e.n[std::size_t(c)])];
-    drop[std::size_t(idx)] = 1;
-    --toDrop;
-  }
-  // Too few elements to touch every node: drop from the end regardless.
-  for (int idx = have - 1; idx >= 0 && toDrop > 0; --idx) {
-    if (drop[std::size_t(idx)]) continue;
-    for (int c = 0; c < corners; ++c) --use[std::size_t(m.elems[std::size_t(idx)].n[std::size_t(c)])];
-    drop[std::size_t(idx)] = 1;
-    --toDrop;
-  }
+  const std::vector<char> drop = surplus_elements(m, removalOrder, have - wanted);
   std::vector<Element> kept;
   kept.reserve(std::size_t(wanted));
   for (std::size_t k = 0; k < m.elems.size(); ++k)
@@ -351,105 +396,138 @@ void fit_count(Mesh& m, const std::vector<Element>& extra, std::vector<int> remo
   m.elems.swap(kept);
 }
 
-Mesh build_unstructured(int layout, int nodes, int elements, Rng* rng) {
+// An unstructured mesh as it is built: its elements, the further ones to
+// append when more are wanted, and the elements by kind, in the order in
+// which surplus ones are dropped.
+struct MeshBuild {
   Mesh m;
-  m.cornersPerElement = layout == 1 ? 4 : 3;
   std::vector<Element> extra;
-  std::vector<int> removalOrder;
+  std::vector<int> second, fan, first;
+};
 
-  if (nodes == 3) {  // layout 2 only: a single triangle
-    m.pts = grid_points(2, 2, nullptr);
-    m.pts.erase(m.pts.begin() + 2);  // drop grid point (0, 1)
-    m.elems.push_back({{0, 1, 2, 0}, true});
-    removalOrder.push_back(0);
-  } else {
-    int ni = 0, nj = 0;
-    choose_grid(nodes, ni, nj);
-    m.pts = grid_points(ni, nj, rng);
-    const int nq = (ni - 1) * (nj - 1);
-    const int centred = nodes - ni * nj;  // extra nodes, one in each of these cells
-    std::vector<int> centreOf(std::size_t(nq), -1);
-    for (int k = 0; k < centred; ++k) {
-      const int q = int((k + 0.5) * nq / centred);
-      centreOf[std::size_t(q)] = int(m.pts.size());
-      const int i = q % (ni - 1), j = q / (ni - 1);
-      const int a = j * ni + i;
-      m.pts.push_back(centre_of(m.pts[std::size_t(a)], m.pts[std::size_t(a + 1)], m.pts[std::size_t(a + 1 + ni)],
-                                m.pts[std::size_t(a + ni)]));
-    }
-    std::vector<int> second, fan, first;  // element indices by kind, for trimming
-    for (int q = 0; q < nq; ++q) {
-      const int i = q % (ni - 1), j = q / (ni - 1);
-      // corners in order around the cell: (i,j), (i+1,j), (i+1,j+1), (i,j+1);
-      // (radial) x (circumferential) points along +x
-      const int a = j * ni + i, b = a + 1, c = a + 1 + ni, d = a + ni;
-      const int mc = centreOf[std::size_t(q)];
-      const int at = int(m.elems.size());
-      if (layout == 1) {
-        if (mc < 0) {
-          m.elems.push_back({{a, b, c, d}, true});
-          first.push_back(at);
-          extra.push_back({{b, c, d, a}, true});
-        } else {
-          // two darts around the centre point; the split diagonal runs
-          // from the first corner to the centre, so the starting corner stays
-          m.elems.push_back({{a, b, mc, d}, false});
-          m.elems.push_back({{mc, b, c, d}, false});
-          fan.push_back(at);
-          fan.push_back(at + 1);
-        }
-      } else {
-        if (mc < 0) {
-          m.elems.push_back({{a, b, c, 0}, true});
-          m.elems.push_back({{c, d, a, 0}, true});
-          first.push_back(at);
-          second.push_back(at + 1);
-          extra.push_back({{a, b, d, 0}, true});
-          extra.push_back({{b, c, d, 0}, true});
-        } else {
-          m.elems.push_back({{a, b, mc, 0}, true});
-          m.elems.push_back({{b, c, mc, 0}, true});
-          m.elems.push_back({{c, d, mc, 0}, true});
-          m.elems.push_back({{d, a, mc, 0}, true});
-          for (int k = 0; k < 4; ++k) fan.push_back(at + k);
-        }
-      }
-    }
-    removalOrder = second;
-    removalOrder.insert(removalOrder.end(), fan.begin(), fan.end());
-    removalOrder.insert(removalOrder.end(), first.begin(), first.end());
+// Layout 2 with three nodes: a single triangle.
+void single_triangle(MeshBuild& b) {
+  b.m.pts = grid_points(2, 2, nullptr);
+  b.m.pts.erase(b.m.pts.begin() + 2);  // drop grid point (0, 1)
+  b.m.elems.push_back({{0, 1, 2, 0}, true});
+  b.first.push_back(0);
+}
+
+// One grid cell: its corners in order around the cell, (i,j), (i+1,j),
+// (i+1,j+1), (i,j+1), so that (radial) x (circumferential) points along +x;
+// and its centre node, or -1.
+struct Cell {
+  int a, b, c, d, centre;
+};
+
+void add_quadrilaterals(MeshBuild& b, const Cell& q) {
+  const int at = int(b.m.elems.size());
+  if (q.centre < 0) {
+    b.m.elems.push_back({{q.a, q.b, q.c, q.d}, true});
+    b.first.push_back(at);
+    b.extra.push_back({{q.b, q.c, q.d, q.a}, true});
+    return;
   }
+  // two darts around the centre point; the split diagonal runs from the
+  // first corner to the centre, so the starting corner stays
+  b.m.elems.push_back({{q.a, q.b, q.centre, q.d}, false});
+  b.m.elems.push_back({{q.centre, q.b, q.c, q.d}, false});
+  b.fan.push_back(at);
+  b.fan.push_back(at + 1);
+}
+
+void add_triangles(MeshBuild& b, const Cell& q) {
+  const int at = int(b.m.elems.size());
+  if (q.centre < 0) {
+    b.m.elems.push_back({{q.a, q.b, q.c, 0}, true});
+    b.m.elems.push_back({{q.c, q.d, q.a, 0}, true});
+    b.first.push_back(at);
+    b.second.push_back(at + 1);
+    b.extra.push_back({{q.a, q.b, q.d, 0}, true});
+    b.extra.push_back({{q.b, q.c, q.d, 0}, true});
+    return;
+  }
+  b.m.elems.push_back({{q.a, q.b, q.centre, 0}, true});
+  b.m.elems.push_back({{q.b, q.c, q.centre, 0}, true});
+  b.m.elems.push_back({{q.c, q.d, q.centre, 0}, true});
+  b.m.elems.push_back({{q.d, q.a, q.centre, 0}, true});
+  for (int k = 0; k < 4; ++k) b.fan.push_back(at + k);
+}
+
+// The nodes left over by an ni x nj grid, one at the centre of each of some
+// cells, spread over the cells; the centre node of each cell, or -1.
+std::vector<int> add_centre_nodes(Mesh& m, int nodes, int ni, int nj) {
+  const int nq = (ni - 1) * (nj - 1);
+  const int centred = nodes - ni * nj;
+  std::vector<int> centreOf(std::size_t(nq), -1);
+  for (int k = 0; k < centred; ++k) {
+    const int q = int((k + 0.5) * nq / centred);
+    centreOf[std::size_t(q)] = int(m.pts.size());
+    const int i = q % (ni - 1), j = q / (ni - 1);
+    const std::size_t n = std::size_t(ni), a = std::size_t(j) * n + std::size_t(i);
+    m.pts.push_back(centre_of(m.pts[a], m.pts[a + 1], m.pts[a + 1 + n], m.pts[a + n]));
+  }
+  return centreOf;
+}
+
+void grid_elements(MeshBuild& b, int layout, int nodes, Rng* rng) {
+  int ni = 0, nj = 0;
+  choose_grid(nodes, ni, nj);
+  b.m.pts = grid_points(ni, nj, rng);
+  const std::vector<int> centreOf = add_centre_nodes(b.m, nodes, ni, nj);
+  for (int q = 0; q < (ni - 1) * (nj - 1); ++q) {
+    const int i = q % (ni - 1), j = q / (ni - 1);
+    const int a = j * ni + i;
+    const Cell cell{a, a + 1, a + 1 + ni, a + ni, centreOf[std::size_t(q)]};
+    if (layout == 1)
+      add_quadrilaterals(b, cell);
+    else
+      add_triangles(b, cell);
+  }
+}
+
+// A random node numbering, element order and starting corner.
+void shuffle_mesh(Mesh& m, Rng& rng) {
+  const std::size_t nn = m.pts.size();
+  std::vector<int> perm(nn);
+  for (std::size_t k = 0; k < nn; ++k) perm[k] = int(k);
+  for (std::size_t k = nn; k > 1; --k) std::swap(perm[k - 1], perm[rng.below(k)]);
+  std::vector<Point> pts(nn);
+  for (std::size_t k = 0; k < nn; ++k) pts[std::size_t(perm[k])] = m.pts[k];
+  m.pts.swap(pts);
+  const std::size_t ne = m.elems.size();
+  for (std::size_t k = ne; k > 1; --k) std::swap(m.elems[k - 1], m.elems[rng.below(k)]);
+  const int corners = m.cornersPerElement;
+  for (Element& e : m.elems) {
+    for (int c = 0; c < corners; ++c) e.n[std::size_t(c)] = perm[corner(e, c)];
+    if (e.rotatable) {
+      const std::size_t shift = rng.below(std::size_t(corners));
+      std::rotate(e.n.begin(), e.n.begin() + std::ptrdiff_t(shift), e.n.begin() + corners);
+    }
+  }
+}
+
+int unused_nodes(const Mesh& m) {
+  const std::vector<int> use = node_use(m);
+  return int(std::count(use.begin(), use.end(), 0));
+}
+
+Mesh build_unstructured(int layout, int nodes, int elements, Rng* rng) {
+  MeshBuild b;
+  b.m.cornersPerElement = layout == 1 ? 4 : 3;
+  if (nodes == 3)  // layout 2 only
+    single_triangle(b);
+  else
+    grid_elements(b, layout, nodes, rng);
+  std::vector<int> removalOrder = b.second;
+  removalOrder.insert(removalOrder.end(), b.fan.begin(), b.fan.end());
+  removalOrder.insert(removalOrder.end(), b.first.begin(), b.first.end());
   // after the extra elements, repeat the base ones
-  const std::vector<Element> base = m.elems;
-  extra.insert(extra.end(), base.begin(), base.end());
-  if (elements >= 0) fit_count(m, extra, removalOrder, elements);
-
-  if (rng) {
-    // random node numbering, element order and starting corner
-    const std::size_t nn = m.pts.size();
-    std::vector<int> perm(nn);
-    for (std::size_t k = 0; k < nn; ++k) perm[k] = int(k);
-    for (std::size_t k = nn; k > 1; --k) std::swap(perm[k - 1], perm[rng->below(k)]);
-    std::vector<Point> pts(nn);
-    for (std::size_t k = 0; k < nn; ++k) pts[std::size_t(perm[k])] = m.pts[k];
-    m.pts.swap(pts);
-    const std::size_t ne = m.elems.size();
-    for (std::size_t k = ne; k > 1; --k) std::swap(m.elems[k - 1], m.elems[rng->below(k)]);
-    const int corners = m.cornersPerElement;
-    for (Element& e : m.elems) {
-      for (int c = 0; c < corners; ++c) e.n[std::size_t(c)] = perm[std::size_t(e.n[std::size_t(c)])];
-      if (e.rotatable) {
-        const std::size_t shift = rng->below(std::size_t(corners));
-        std::rotate(e.n.begin(), e.n.begin() + std::ptrdiff_t(shift), e.n.begin() + corners);
-      }
-    }
-  }
-
-  std::vector<char> used(m.pts.size(), 0);
-  for (const Element& e : m.elems)
-    for (int c = 0; c < m.cornersPerElement; ++c) used[std::size_t(e.n[std::size_t(c)])] = 1;
-  m.unusedNodes = int(std::count(used.begin(), used.end(), 0));
-  return m;
+  b.extra.insert(b.extra.end(), b.m.elems.begin(), b.m.elems.end());
+  if (elements >= 0) fit_count(b.m, b.extra, removalOrder, elements);
+  if (rng) shuffle_mesh(b.m, *rng);
+  b.m.unusedNodes = unused_nodes(b.m);
+  return b.m;
 }
 
 // ---------------------------------------------------------------------------
@@ -482,30 +560,40 @@ bool check_triangle(const std::vector<Vec3>& xyz, const std::vector<NodeRecord>&
   return n.x > 1e-4 * scale && n.x > 0.999 * len && um * n.x > 0.0;
 }
 
+// The bad triangles of the ni x nj grid of layout 0, each cell split as the
+// program splits it.
+long bad_grid_triangles(const std::vector<Vec3>& xyz, const std::vector<NodeRecord>& recs, int ni, int nj) {
+  long bad = 0;
+  for (int j = 0; j + 1 < nj; ++j)
+    for (int i = 0; i + 1 < ni; ++i) {
+      const int a = j * ni + i, b = a + 1, c = a + 1 + ni, d = a + ni;
+      bad += !check_triangle(xyz, recs, a, b, c);
+      bad += !check_triangle(xyz, recs, c, d, a);
+    }
+  return bad;
+}
+
+// The bad corners and triangles of one element of layout 1 or 2.
+long bad_in_element(const Mesh& m, const Element& e, const std::vector<Vec3>& xyz,
+                    const std::vector<NodeRecord>& recs) {
+  const int nn = int(m.pts.size());
+  long bad = 0;
+  for (int c = 0; c < m.cornersPerElement; ++c)
+    if (e.n[std::size_t(c)] < 0 || e.n[std::size_t(c)] >= nn) ++bad;
+  bad += !check_triangle(xyz, recs, e.n[0], e.n[1], e.n[2]);
+  if (m.cornersPerElement == 4) bad += !check_triangle(xyz, recs, e.n[2], e.n[3], e.n[0]);
+  return bad;
+}
+
 void check_mesh(const Mesh& m, const std::vector<NodeRecord>& recs, int izyl, int ni, int nj) {
   std::vector<Vec3> xyz;
   xyz.reserve(recs.size());
   for (const NodeRecord& r : recs) xyz.push_back(cartesian(r, izyl));
   long bad = 0;
   if (m.cornersPerElement == 0) {
-    for (int j = 0; j + 1 < nj; ++j)
-      for (int i = 0; i + 1 < ni; ++i) {
-        const int a = j * ni + i, b = a + 1, c = a + 1 + ni, d = a + ni;
-        bad += !check_triangle(xyz, recs, a, b, c);
-        bad += !check_triangle(xyz, recs, c, d, a);
-      }
+    bad = bad_grid_triangles(xyz, recs, ni, nj);
   } else {
-    const int nn = int(m.pts.size());
-    for (const Element& e : m.elems) {
-      for (int c = 0; c < m.cornersPerElement; ++c)
-        if (e.n[std::size_t(c)] < 0 || e.n[std::size_t(c)] >= nn) ++bad;
-      if (m.cornersPerElement == 3) {
-        bad += !check_triangle(xyz, recs, e.n[0], e.n[1], e.n[2]);
-      } else {
-        bad += !check_triangle(xyz, recs, e.n[0], e.n[1], e.n[2]);
-        bad += !check_triangle(xyz, recs, e.n[2], e.n[3], e.n[0]);
-      }
-    }
+    for (const Element& e : m.elems) bad += bad_in_element(m, e, xyz, recs);
   }
   if (bad != 0) {
     std::fprintf(stderr, "make_bfile: internal check failed: %ld bad triangles\n", bad);
@@ -570,51 +658,25 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// The file
 
-int main(int argc, char** argv) {
-  const Options o = parse_options(argc, argv);
+// The gas description.
+constexpr double kRgas = 287.0;
+constexpr std::array<double, 5> kConstantCp{1004.5, 0.0, 0.0, 0.0, 0.0};
+constexpr std::array<double, 5> kAirCp{1030.5, -0.19975, 3.9734e-4, 0.0, 0.0};
+constexpr std::array<double, 4> kStdState{101325.0, 288.15, 289435.0, 6800.0};
+constexpr double kPrtur = 0.9, kSigmak = 1.0;
 
-  Rng rng(o.seed);
-  Rng* noise = o.seed != 0 ? &rng : nullptr;
-
+Mesh build_mesh(const Options& o, Rng* noise) {
+  if (o.layout != 0) return build_unstructured(o.layout, o.nodes, o.elements, noise);
   Mesh mesh;
-  if (o.layout == 0) {
-    mesh.pts = grid_points(o.ni, o.nj, nullptr);
-  } else {
-    mesh = build_unstructured(o.layout, o.nodes, o.elements, noise);
-  }
+  mesh.pts = grid_points(o.ni, o.nj, nullptr);
+  return mesh;
+}
 
-  std::vector<NodeRecord> recs;
-  recs.reserve(mesh.pts.size());
-  for (const Point& pt : mesh.pts) recs.push_back(node_record(pt, o.izyl, noise));
-  check_mesh(mesh, recs, o.izyl, o.ni, o.nj);
-  if (mesh.unusedNodes > 0)
-    std::fprintf(stderr, "make_bfile: warning: %d nodes are used by no element (too few elements)\n", mesh.unusedNodes);
-
-  // Gas description
-  const double rgas = 287.0;
-  const std::array<double, 5> cppol = o.cppoly ? std::array<double, 5>{1030.5, -0.19975, 3.9734e-4, 0.0, 0.0}
-                                               : std::array<double, 5>{1004.5, 0.0, 0.0, 0.0, 0.0};
-  const std::array<double, 4> stdState{101325.0, 288.15, 289435.0, 6800.0};
-  const double prtur = 0.9, sigmak = 1.0;
-
-  const int nodeCount = int(mesh.pts.size());
-  const int elemCount = int(mesh.elems.size());
-  const int valuesPerNode = o.ikzm ? 10 : 8;
-
-  Writer w;
-  w.reserve(1024 + std::size_t(nodeCount) * std::size_t(15 * valuesPerNode + 2) + std::size_t(elemCount) * 26);
-
-  // Lines 1-3: free texts
-  w.text("TITLE = \"KOVRAL B FILE: TURBINE STAGE EXIT PLANE\"").eol();
-  w.text(o.izyl ? "VARIABLES = \"X\" \"R\" \"PHI\" \"U\" \"VR\" \"VPHI\" \"P\" \"T\""
-                : "VARIABLES = \"X\" \"Y\" \"Z\" \"U\" \"V\" \"W\" \"P\" \"T\"");
-  if (o.ikzm) w.text(" \"ETAT\" \"TKE\"");
-  w.eol();
-  w.text("TEXT X=5 Y=95 H=2 T = \"").padded(o.out.empty() ? "stdout" : base_name(o.out), 20).text("\"").eol();
-
-  // Lines 4-5: headings in columns 24-63
+// The second heading: the options that made the file.
+std::string options_heading(const Options& o, int nodeCount, int elemCount) {
   std::string heading2;
   if (o.layout == 0)
     heading2 = "ITYP=0 IZYL=" + std::to_string(o.izyl) + " IKZM=" + std::to_string(o.ikzm) +
@@ -624,20 +686,34 @@ int main(int argc, char** argv) {
                " IKZM=" + std::to_string(o.ikzm) + " N=" + std::to_string(nodeCount) +
                " E=" + std::to_string(elemCount);
   if (o.seed != 0) heading2 += " S=" + std::to_string(o.seed);
-  w.text("TEXT X=5 Y=92 H=2 T = \"").padded("TURBINE STAGE EXIT PLANE, R 0.30-0.40 M", 40).text("\"").eol();
-  w.text("TEXT X=5 Y=89 H=2 T = \"").padded(heading2, 40).text("\"").eol();
+  return heading2;
+}
 
-  // Lines 6-9: gas description from column 39
-  w.text("TEXT X=5 Y=86 H=1 T = \"RGAS         = ").e15(rgas).text("\"").eol();
+// Lines 1 to 5: free texts, then the headings in columns 24-63.
+void write_texts(Writer& w, const Options& o, int nodeCount, int elemCount) {
+  w.text("TITLE = \"KOVRAL B FILE: TURBINE STAGE EXIT PLANE\"").eol();
+  w.text(o.izyl ? "VARIABLES = \"X\" \"R\" \"PHI\" \"U\" \"VR\" \"VPHI\" \"P\" \"T\""
+                : "VARIABLES = \"X\" \"Y\" \"Z\" \"U\" \"V\" \"W\" \"P\" \"T\"");
+  if (o.ikzm) w.text(" \"ETAT\" \"TKE\"");
+  w.eol();
+  w.text("TEXT X=5 Y=95 H=2 T = \"").padded(o.out.empty() ? "stdout" : base_name(o.out), 20).text("\"").eol();
+  w.text("TEXT X=5 Y=92 H=2 T = \"").padded("TURBINE STAGE EXIT PLANE, R 0.30-0.40 M", 40).text("\"").eol();
+  w.text("TEXT X=5 Y=89 H=2 T = \"").padded(options_heading(o, nodeCount, elemCount), 40).text("\"").eol();
+}
+
+// Lines 6 to 9: the gas description from column 39.
+void write_gas(Writer& w, const Options& o) {
+  w.text("TEXT X=5 Y=86 H=1 T = \"RGAS         = ").e15(kRgas).text("\"").eol();
   w.text("TEXT X=5 Y=84 H=1 T = \"CPPOL        = ");
-  for (double c : cppol) w.e15(c);
+  for (double c : o.cppoly ? kAirCp : kConstantCp) w.e15(c);
   w.text("\"").eol();
   w.text("TEXT X=5 Y=82 H=1 T = \"P,T,H,S STD  = ");
-  for (double v : stdState) w.e15(v);
+  for (double v : kStdState) w.e15(v);
   w.text("\"").eol();
-  if (o.ikzm) w.text("TEXT X=5 Y=80 H=1 T = \"PRTUR,SIGMAK = ").e15(prtur).e15(sigmak).text("\"").eol();
+  if (o.ikzm) w.text("TEXT X=5 Y=80 H=1 T = \"PRTUR,SIGMAK = ").e15(kPrtur).e15(kSigmak).text("\"").eol();
+}
 
-  // Zone line
+void write_zone(Writer& w, const Options& o, int nodeCount, int elemCount) {
   switch (o.layout) {
     case 0:  // NI in columns 16-20, NJ in 24-28
       w.text("ZONE F=POINT I=").i5(o.ni).text(" J=").i5(o.nj).eol();
@@ -649,24 +725,40 @@ int main(int argc, char** argv) {
       w.text("ZONE F=FEPOINT ET=TRIANGLE N=").i5(nodeCount).text(" E=").i5(elemCount).eol();
       break;
   }
+}
 
-  // Node records
+// Node records, then element records (node numbers from 1).
+void write_records(Writer& w, const Mesh& mesh, const std::vector<NodeRecord>& recs, int valuesPerNode) {
   for (const NodeRecord& rec : recs) {
     for (int k = 0; k < valuesPerNode; ++k) w.e15(rec[std::size_t(k)]);
     w.eol();
   }
-  // Element records (node numbers from 1)
   for (const Element& e : mesh.elems) {
     for (int c = 0; c < mesh.cornersPerElement; ++c) w.node_number(e.n[std::size_t(c)] + 1);
     w.eol();
   }
+}
 
+std::string b_file(const Options& o, const Mesh& mesh, const std::vector<NodeRecord>& recs) {
+  const int nodeCount = int(mesh.pts.size());
+  const int elemCount = int(mesh.elems.size());
+  const int valuesPerNode = o.ikzm ? 10 : 8;
+  Writer w;
+  w.reserve(1024 + std::size_t(nodeCount) * std::size_t(15 * valuesPerNode + 2) + std::size_t(elemCount) * 26);
+  write_texts(w, o, nodeCount, elemCount);
+  write_gas(w, o);
+  write_zone(w, o, nodeCount, elemCount);
+  write_records(w, mesh, recs, valuesPerNode);
+  return w.str();
+}
+
+// Writes the file to --out or standard output; 0, or 1 with a message.
+int write_out(const Options& o, const std::string& data) {
   std::FILE* f = o.out.empty() ? stdout : std::fopen(o.out.c_str(), "wb");
   if (!f) {
     std::fprintf(stderr, "make_bfile: cannot open %s: %s\n", o.out.c_str(), std::strerror(errno));
     return 1;
   }
-  const std::string& data = w.str();
   const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   const bool closed = (f == stdout) ? std::fflush(f) == 0 : std::fclose(f) == 0;
   if (!ok || !closed) {
@@ -674,4 +766,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = parse_options(argc, argv);
+  Rng rng(o.seed);
+  Rng* noise = o.seed != 0 ? &rng : nullptr;
+  const Mesh mesh = build_mesh(o, noise);
+  std::vector<NodeRecord> recs;
+  recs.reserve(mesh.pts.size());
+  for (const Point& pt : mesh.pts) recs.push_back(node_record(pt, o.izyl, noise));
+  check_mesh(mesh, recs, o.izyl, o.ni, o.nj);
+  if (mesh.unusedNodes > 0)
+    std::fprintf(stderr, "make_bfile: warning: %d nodes are used by no element (too few elements)\n", mesh.unusedNodes);
+  return write_out(o, b_file(o, mesh, recs));
 }

@@ -10,6 +10,7 @@
 #include "app/dialogue.h"
 #include "app/run_messages.h"
 #include "app/run_state.h"
+#include "base/float_mode.h"
 #include "files/bfile_reader.h"
 #include "files/cfile_writer.h"
 #include "files/dfile.h"
@@ -20,7 +21,6 @@
 #include "surface/report_means.h"
 #include "surface/triangle_loop.h"
 #include "text/failures.h"
-#include "text/float_mode.h"
 
 namespace kovral {
 namespace {

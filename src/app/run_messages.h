@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "files/bfile_reader.h"
-#include "files/gas_stop.h"
 #include "files/headings.h"
 #include "gas/gas_properties.h"
+#include "gas/gas_stop.h"
 #include "surface/layout.h"
 #include "surface/surface_stops.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "files/gas_stop.h"
+#include "gas/gas_stop.h"
 #include "surface/limits.h"
 #include "text/text_records.h"
 

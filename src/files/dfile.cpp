@@ -1,7 +1,7 @@
 #include "files/dfile.h"
 
-#include "files/gas_stop.h"
 #include "files/report_lines.h"
+#include "gas/gas_stop.h"
 #include "text/text_records.h"
 
 namespace kovral {
@@ -25,7 +25,12 @@ void write_line(OutputFile& file, const ReportLine& line, const ReportMeans& r) 
     case Item::shs: report_values(file, line.text, {r.hS}); return;
     case Item::sks: report_values(file, line.text, {r.KS}); return;
     case Item::sss: report_values(file, line.text, {r.sS}); return;
-    default: return;  // a line of the description
+    case Item::file_name:
+    case Item::textm1:
+    case Item::textm2:
+    case Item::rgas:
+    case Item::cppol:
+    case Item::reference: return;  // lines of the description
   }
 }
 
@@ -52,7 +57,14 @@ void read_line(LineSource& file, const ReportLine& line, ReportMeans& r) {
     case Item::shs: r.hS = value(); break;
     case Item::sks: r.KS = value(); break;
     case Item::sss: r.sS = value(); break;
-    default: break;  // passed over above, or a line of the description
+    case Item::heading:  // passed over above
+    case Item::empty:
+    case Item::file_name:  // lines of the description
+    case Item::textm1:
+    case Item::textm2:
+    case Item::rgas:
+    case Item::cppol:
+    case Item::reference: break;
   }
 }
 

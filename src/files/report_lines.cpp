@@ -8,20 +8,28 @@ namespace {
 using Item = ReportItem;
 
 // One source line for each paragraph of the report (the lines up to and
-// including its empty line), so the table reads as the report does.
+// including its empty line), a paragraph too long for one line continued
+// indented, so the table reads as the report does.
 // clang-format off
 const ReportLine kDFileLines[30] = {
     {Item::heading, "Gewichtete Mittelwerte f" KOVRAL_UE "r die bilanzgerechte Fl" KOVRAL_AE "chenmittelung"},
-    {Item::file_name, "Datei Name:"}, {Item::textm1, "1. " KOVRAL_UE_CAPITAL "berschrift:"}, {Item::textm2, "2. " KOVRAL_UE_CAPITAL "berschrift:"}, {Item::empty, ""},
-    {Item::heading, "Gas Eigenschaften"}, {Item::rgas, "Spezielle Gaskonstante:"}, {Item::cppol, "cp-Polynom Koeffizienten:"}, {Item::empty, ""},
+    {Item::file_name, "Datei Name:"}, {Item::textm1, "1. " KOVRAL_UE_CAPITAL "berschrift:"},
+        {Item::textm2, "2. " KOVRAL_UE_CAPITAL "berschrift:"}, {Item::empty, ""},
+    {Item::heading, "Gas Eigenschaften"}, {Item::rgas, "Spezielle Gaskonstante:"},
+        {Item::cppol, "cp-Polynom Koeffizienten:"}, {Item::empty, ""},
     {Item::heading, "Referenzwerte"}, {Item::reference, "p,T,h,s ref:"}, {Item::empty, ""},
     {Item::sav, "Fl" KOVRAL_AE "che in Komponenten:"}, {Item::smdot, "Massenstrom:"}, {Item::empty, ""},
-    {Item::heading, "Fl" KOVRAL_AE "chen gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
+    {Item::heading, "Fl" KOVRAL_AE "chen gewichtete Mittelwerte"},
+        {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
         {Item::pressure, "Statischer Druck:"}, {Item::empty, ""},
-    {Item::heading, "Massenstrom gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
-        {Item::velocity, "Geschwindigkeit in Komponenten:"}, {Item::shd, "Spezifische Enthalpie:"}, {Item::sed, "Spezifische kinetische Energie:"}, {Item::empty, ""},
-    {Item::heading, "Massenstrom gewichtete Mittelwerte"}, {Item::heading, "ggf. bilanzgerecht   reversibel kurzzeitgemittelt"},
-        {Item::shs, "Spezifische Enthalpie:"}, {Item::sks, "Spezifische kinetische Energie:"}, {Item::sss, "Spezifische Entropie:"},
+    {Item::heading, "Massenstrom gewichtete Mittelwerte"},
+        {Item::heading, "ggf. bilanzgerecht irreversibel kurzzeitgemittelt"},
+        {Item::velocity, "Geschwindigkeit in Komponenten:"}, {Item::shd, "Spezifische Enthalpie:"},
+        {Item::sed, "Spezifische kinetische Energie:"}, {Item::empty, ""},
+    {Item::heading, "Massenstrom gewichtete Mittelwerte"},
+        {Item::heading, "ggf. bilanzgerecht   reversibel kurzzeitgemittelt"},
+        {Item::shs, "Spezifische Enthalpie:"}, {Item::sks, "Spezifische kinetische Energie:"},
+        {Item::sss, "Spezifische Entropie:"},
 };
 // clang-format on
 
@@ -47,7 +55,11 @@ void write_line(OutputFile& file, const ReportLine& line, const std::string& fil
       report_values(file, line.text, {gas.CPPOL[0], gas.CPPOL[1], gas.CPPOL[2], gas.CPPOL[3], gas.CPPOL[4]});
       return;
     case Item::reference: report_values(file, line.text, {gas.PSTD, gas.TSTD, gas.HSTD, gas.SSTD}); return;
-    default: return;  // not a line of the description
+    // clang-format off
+    case Item::sav: case Item::smdot: case Item::pressure: case Item::velocity: case Item::shd: case Item::sed:
+    case Item::shs: case Item::sks: case Item::sss:
+      return;  // lines of the D file's sums, not of the description
+      // clang-format on
   }
 }
 
@@ -71,7 +83,12 @@ void read_line(LineSource& file, const ReportLine& line, Headings& headings, Gas
       gas.HSTD = record.e15_0_or_non_finite();
       gas.SSTD = record.e15_0_or_non_finite();
       break;
-    default: break;  // passed over above, or not a line of the description
+    // clang-format off
+    case Item::heading: case Item::empty: case Item::file_name:  // passed over above
+    case Item::sav: case Item::smdot: case Item::pressure: case Item::velocity: case Item::shd: case Item::sed:
+    case Item::shs: case Item::sks: case Item::sss:  // lines of the D file's sums, not of the description
+      break;
+      // clang-format on
   }
 }
 

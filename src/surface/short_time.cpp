@@ -109,7 +109,10 @@ TriangleResult short_time_step(const MeshStore& mesh, const GasData& gas, const 
 
   const WeightedValues w{x.Hf / m.m2, x.Kf / m.m2, x.Sf / m.m2};
   const ReversibleMean S = reversible_mean(gas, w, D);
-  return {D.vD, D.pD, D.TD, w.KS, S.pS, S.TS, S.CHI, S.XI, S.ZETA, D.hD, D.eD, w.hS, w.sS};
+  // clang-format off
+  return {.vD = D.vD, .pD = D.pD, .TD = D.TD, .KS = w.KS, .PS = S.pS, .TS = S.TS, .CHI = S.CHI, .XI = S.XI,
+          .ZETA = S.ZETA, .hD = D.hD, .eD = D.eD, .hS = w.hS, .sS = w.sS};
+  // clang-format on
 }
 
 }  // namespace kovral

@@ -140,7 +140,8 @@ struct TriangleFormation {
     if (t == 0) start_density = m.rho;
     const TriangleResult r = options.short_time ? short_time_step(mesh, gas, m, work) : node_mean_result(m);
     if (results != nullptr) store(*results, t, r);
-    Contribution c{m.N, m.m2, r.vD, r.pD, r.hD, r.eD, r.hS, r.KS, r.sS};
+    Contribution c{
+        .N = m.N, .m2 = m.m2, .vD = r.vD, .pD = r.pD, .hD = r.hD, .eD = r.eD, .hS = r.hS, .KS = r.KS, .sS = r.sS};
     if (options.cylindrical) to_sum_components(mesh, m, c);
     return c;
   }
@@ -182,7 +183,10 @@ void form_and_accumulate(const TriangleFormation& form, int workers, SurfaceSums
 }  // namespace
 
 TriangleResult node_mean_result(const TriangleMean& m) {
-  return {m.vm, m.pm, m.Tm, m.e, m.pm, m.Tm, 0.0f, 1.0f, 0.0f, m.h, m.e, m.h, m.s};
+  // clang-format off
+  return {.vD = m.vm, .pD = m.pm, .TD = m.Tm, .KS = m.e, .PS = m.pm, .TS = m.Tm, .CHI = 0.0f, .XI = 1.0f, .ZETA = 0.0f,
+          .hD = m.h, .eD = m.e, .hS = m.h, .sS = m.s};
+  // clang-format on
 }
 
 AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,

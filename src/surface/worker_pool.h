@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "text/float_mode.h"
+#include "base/float_mode.h"
 
 namespace kovral {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "text/float_mode.h"
+#include "base/float_mode.h"
 
 namespace kovral {
 namespace {
@@ -78,12 +78,6 @@ void append_e15_7_exact(std::string& out, float value) {
   append_right_aligned(out, digits, kRealColumns);
 }
 
-// The eight significant digits of |value|, correctly rounded, as an integer
-// from 10000000 to 99999999, with the decimal exponent of the first digit.
-// The scaled value is formed in double from the exact float and an exact
-// power of ten, so its error is far below the distance to the next rounding
-// boundary except for values within 1e-6 of a tie; for those, and outside
-// the range of exact powers of ten, it gives up (false).
 // x * 10^shift in double, rounded once; false where 10^shift is not exact.
 bool scale_by_power_of_ten(double x, int shift, double& scaled) {
   if (shift >= 0 && shift <= 22) {
@@ -107,6 +101,12 @@ bool round_scaled(double scaled, std::uint64_t& n) {
   return true;
 }
 
+// The eight significant digits of |value|, correctly rounded, as an integer
+// from 10000000 to 99999999, with the decimal exponent of the first digit.
+// The scaled value is formed in double from the exact float and an exact
+// power of ten, so its error is far below the distance to the next rounding
+// boundary except for values within 1e-6 of a tie; for those, and outside
+// the range of exact powers of ten, it gives up (false).
 bool eight_digits(float value, std::uint32_t& digits, int& exponent) {
   const double x = std::fabs(static_cast<double>(value));
   if (x == 0.0) {

@@ -1,4 +1,4 @@
-#include "files/gas_stop.h"
+#include "gas/gas_stop.h"
 
 #include "gas/gas_check.h"
 
