@@ -30,6 +30,7 @@
 
 #include "app/run_driver.h"
 #include "gas_model.h"
+#include "in_process_run.h"
 #include "program_run.h"
 #include "run_fixture.h"
 #include "surface/mesh.h"
@@ -67,7 +68,7 @@ struct LoopRun {
     load_mesh(mesh, surface.nodes, surface.triangles);
   }
   const SurfaceSums& run(bool cylindrical = false, bool short_time = false) {
-    start = kovral::run_triangle_loop(mesh, gas, {cylindrical, short_time}, &results);
+    start = kovral::run_triangle_loop(mesh, gas, {cylindrical, short_time}, results);
     return start.sums;
   }
   template <class Stop>
@@ -445,7 +446,7 @@ TEST(TriangleLoop, FullTriangleCapacity) {
   ASSERT_EQ(m.NTRIA, 40000);
   const std::vector<float> xyz = slice(m.XYZ, 0, 60000), uvw = slice(m.UVW, 0, 60000), tn = slice(m.TN, 0, 20000);
   TriangleResults results;
-  const AveragingStart start = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, &results);
+  const AveragingStart start = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, results);
   EXPECT_GT(start.start_density, 1.0f);
   for (int t = 0; t < 40000; ++t) {
     ASSERT_EQ(results.PD[t], 1.0e5f) << t;
@@ -493,12 +494,12 @@ std::atomic<int> g_starts{0};
 std::atomic<int> g_allowed{0};
 std::atomic<bool> g_out_of_memory{false};
 
-std::thread limited_start(std::function<void()> work) {
+kovral::WorkerThread limited_start(std::function<void()> work) {
   if (g_starts.fetch_add(1) >= g_allowed.load()) {
     if (g_out_of_memory.load()) throw std::bad_alloc();
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   }
-  return std::thread(std::move(work));
+  return kovral::WorkerThread(std::move(work));
 }
 
 class LimitedThreadStarts {
@@ -528,10 +529,10 @@ TEST(TriangleLoop, ShortTimeAveragingOnSeveralThreadsKeepsEveryBit) {
   gas.SIGMAK = 1.0f;
   LoopRun one(grid, gas), several(grid, gas);
   for (bool cylindrical : {false, true}) {
-    one.start = kovral::run_triangle_loop(one.mesh, one.gas, {cylindrical, true, 1}, &one.results);
+    one.start = kovral::run_triangle_loop(one.mesh, one.gas, {cylindrical, true, 1}, one.results);
     {
       const LimitedThreadStarts counted(100);
-      several.start = kovral::run_triangle_loop(several.mesh, several.gas, {cylindrical, true, 3}, &several.results);
+      several.start = kovral::run_triangle_loop(several.mesh, several.gas, {cylindrical, true, 3}, several.results);
       EXPECT_EQ(LimitedThreadStarts::starts(), 2) << "three threads on any machine";
     }
     for (float sum : all_sums(one.start.sums)) ASSERT_TRUE(std::isfinite(sum));
@@ -556,7 +557,7 @@ TEST(TriangleLoop, OnSeveralThreadsTheFirstBadTriangleInOrderStops) {
       grid.nodes[static_cast<std::size_t>(corner - 1)].p = -1.0f;
   LoopRun loop(grid);
   const std::optional<BadTriangle> stop = ending_of<BadTriangle>([&] {
-    kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results);
+    kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, loop.results);
   });
   ASSERT_TRUE(stop.has_value());
   EXPECT_EQ(stop->triangle, 1501);
@@ -564,46 +565,6 @@ TEST(TriangleLoop, OnSeveralThreadsTheFirstBadTriangleInOrderStops) {
 
 // ---------------------------------------------------------------------------
 // Threads: how many, and a machine that will not start them.
-
-// The bytes of a file opened by the run.
-std::string contents(std::FILE* file) {
-  std::string bytes;
-  std::rewind(file);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
-  std::fclose(file);
-  return bytes;
-}
-
-// A whole run of a copy of `bfile` with the short-time averaging, in this
-// process (so that its thread starts are the test's), in a folder of its
-// own: its status, console and every file it wrote.
-struct InProcessRun {
-  int status = -1;
-  std::string out, err;
-  std::map<std::string, std::string> files;
-
-  explicit InProcessRun(const std::filesystem::path& bfile) {
-    const RunFolder dir;
-    std::filesystem::copy_file(bfile, dir / "caseB.plt");
-    std::FILE* console[3] = {std::tmpfile(), std::tmpfile(), std::tmpfile()};
-    for (std::FILE* file : console)
-      if (file == nullptr) throw std::runtime_error("no temporary file for the console");
-    std::fputs("0\n0\ncaseB.plt\n2\n1\n\n", console[0]);
-    std::rewind(console[0]);
-    const std::filesystem::path here = std::filesystem::current_path();
-    const kovral::ThreadFloatingPointMode mode;  // the run sets its own
-    std::filesystem::current_path(dir.path());
-    status = kovral::run_program(console[0], console[1], console[2]);
-    std::filesystem::current_path(here);
-    mode.apply();
-    std::fclose(console[0]);
-    out = contents(console[1]);
-    err = contents(console[2]);
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      if (entry.path().filename() != "caseB.plt") files[entry.path().filename().string()] = read_bytes(entry.path());
-  }
-};
 
 // The test names the threads, and they are started whatever the machine.
 TEST(WorkerPool, NamedThreadsAreStartedOnAnyMachine) {
@@ -650,42 +611,31 @@ TEST(WorkerPool, CountsTheProcessorsTheProcessMayRunOn) {
   EXPECT_EQ(kovral::processor_count(), CPU_COUNT(&all));
 }
 
-// Three threads asked for, none or one of them started: every bit as on one.
+// Three threads asked for, none or one of them started (the system gives no
+// more, or memory for a thread runs out): every bit as on one.
 TEST(TriangleLoop, ThreadsThatCannotStartChangeNoBit) {
   const Surface grid = turbulent_grid(40, 40);
   GasData gas = air_gas();
   gas.PRTUR = 0.9f;
   gas.SIGMAK = 1.0f;
   LoopRun one(grid, gas);
-  one.start = kovral::run_triangle_loop(one.mesh, one.gas, {false, true, 1}, &one.results);
-  for (int allowed : {0, 1}) {
-    const LimitedThreadStarts starts(allowed);
-    LoopRun fewer(grid, gas);
-    fewer.start = kovral::run_triangle_loop(fewer.mesh, fewer.gas, {false, true, 3}, &fewer.results);
-    EXPECT_EQ(LimitedThreadStarts::starts(), allowed + 1);
-    EXPECT_EQ(all_sums(fewer.start.sums), all_sums(one.start.sums)) << allowed;
-    EXPECT_EQ(fewer.start.start_density, one.start.start_density);
-    ASSERT_EQ(std::memcmp(fewer.results.PD.data(), one.results.PD.data(), 3042 * sizeof(float)), 0);
-    ASSERT_EQ(std::memcmp(fewer.results.ZETA.data(), one.results.ZETA.data(), 3042 * sizeof(float)), 0);
-  }
+  one.start = kovral::run_triangle_loop(one.mesh, one.gas, {false, true, 1}, one.results);
+  for (bool out_of_memory : {false, true})
+    for (int allowed : {0, 1}) {
+      const LimitedThreadStarts starts(allowed, out_of_memory);
+      LoopRun fewer(grid, gas);
+      fewer.start = kovral::run_triangle_loop(fewer.mesh, fewer.gas, {false, true, 3}, fewer.results);
+      EXPECT_EQ(LimitedThreadStarts::starts(), allowed + 1);
+      EXPECT_EQ(all_sums(fewer.start.sums), all_sums(one.start.sums)) << allowed << out_of_memory;
+      EXPECT_EQ(fewer.start.start_density, one.start.start_density);
+      ASSERT_EQ(std::memcmp(fewer.results.PD.data(), one.results.PD.data(), 3042 * sizeof(float)), 0);
+      ASSERT_EQ(std::memcmp(fewer.results.ZETA.data(), one.results.ZETA.data(), 3042 * sizeof(float)), 0);
+    }
 }
 
-// Memory that runs out while a thread starts is no reason to go on: the
-// loop ends with it (the threads started before it end first).
-TEST(TriangleLoop, MemoryThatRunsOutAtAThreadStartEndsTheLoop) {
-  const Surface grid = turbulent_grid(40, 40);
-  GasData gas = air_gas();
-  gas.PRTUR = 0.9f;
-  gas.SIGMAK = 1.0f;
-  const LimitedThreadStarts starts(1, true);
-  LoopRun loop(grid, gas);
-  EXPECT_THROW(kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results), std::bad_alloc);
-}
-
-// The same in whole runs in this process: thread starts that fail give
-// every output byte of a run with threads; memory that runs out at a thread
-// start ends the run with its message and status 1.
-TEST(ThreadStarts, WholeRunGoesOnWithoutThreadsAndEndsWhereMemoryRunsOut) {
+// The same in whole runs in this process: thread starts that fail, for
+// either reason, give every output byte of a run with threads.
+TEST(ThreadStarts, WholeRunGoesOnWithoutThreads) {
   if (kovral::processor_count() < 2) GTEST_SKIP() << "one processor: a run starts no thread";
   RunFolder source;
   const std::string make = std::string("'") + MAKE_BFILE_BINARY +
@@ -695,18 +645,14 @@ TEST(ThreadStarts, WholeRunGoesOnWithoutThreadsAndEndsWhereMemoryRunsOut) {
   const InProcessRun with_threads(source / "caseB.plt");
   ASSERT_EQ(with_threads.status, 0) << with_threads.err;
   ASSERT_EQ(with_threads.files.size(), 3u);
-  {
-    const LimitedThreadStarts none(0);
+  for (bool out_of_memory : {false, true}) {
+    const LimitedThreadStarts none(0, out_of_memory);
     const InProcessRun without(source / "caseB.plt");
     EXPECT_GT(LimitedThreadStarts::starts(), 0);
     EXPECT_EQ(without.status, 0) << without.err;
     EXPECT_EQ(without.out, with_threads.out);
     EXPECT_EQ(without.files, with_threads.files);
   }
-  const LimitedThreadStarts out_of_memory(0, true);
-  const InProcessRun ended(source / "caseB.plt");
-  EXPECT_EQ(ended.status, 1);
-  EXPECT_EQ(ended.err, "kovral: not enough memory\r\n");
 }
 
 // ---------------------------------------------------------------------------

@@ -52,8 +52,9 @@ void read_surface(RunState& state, Console& console) {
 void write_plot_file(RunState& state) {
   auto averages = std::make_unique<NodeAverages>();
   average_to_nodes(state.mesh, state.results, *averages);
+  CFileWriter writer(state.names.c, state.headings, state.gas, state.mesh, *averages, state.answers.cylindrical);
   state.c_file.open(kCFileUnit, trimmed_name(state.names.c), state.files);
-  write_cfile(state.c_file, state.names.c, state.headings, state.gas, state.mesh, *averages, state.answers.cylindrical);
+  writer.write(state.c_file);
 }
 
 void read_report(RunState& state) {
@@ -73,18 +74,21 @@ void run_phases(RunState& state, Console& console) {
     read_report(state);
   } else {
     read_surface(state, console);
-    state.start = run_triangle_loop(state.mesh, state.gas, {a.cylindrical, a.short_time},
-                                    a.short_time ? &state.results : nullptr);
+    state.start = run_triangle_loop(state.mesh, state.gas, {a.cylindrical, a.short_time}, state.results);
     if (a.short_time) write_plot_file(state);
-    state.d_file.open(kDFileUnit, trimmed_name(state.names.d), state.files);
+    // Each report is formed whole before its file is opened (and an
+    // earlier one emptied).
     write_dfile(state.d_file, state.names.d, state.headings, state.gas, state.start.sums);
+    state.d_file.open(kDFileUnit, trimmed_name(state.names.d), state.files);
+    state.d_file.flush();
   }
   FinalAveragingProgress progress;
   progress.on_pass = [&console](float hD) { console.output.line(pass_line(hD)); };
   progress.on_reversible_enthalpy = [&console](float hS) { console.output.line(reversible_enthalpy_line(hS)); };
   state.means = run_final_averaging(state.start, state.gas, progress);
-  state.e_file.open(kEFileUnit, trimmed_name(state.names.e), state.files);
   write_efile(state.e_file, state.names.e, state.headings, state.gas, state.means);
+  state.e_file.open(kEFileUnit, trimmed_name(state.names.e), state.files);
+  state.e_file.flush();
   final_wait(console);
 }
 

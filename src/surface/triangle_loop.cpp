@@ -125,21 +125,21 @@ TriangleMean mean_state(const MeshStore& mesh, const GasData& gas, bool short_ti
 }
 
 // Everything the loop does with triangle t but adding it to the sums: its
-// result state into `results` where there are any, the start density from
+// result state into `results`, the start density from
 // triangle 1. Touches nothing another triangle's formation touches, so that
 // triangles can be formed on several threads.
 struct TriangleFormation {
   const MeshStore& mesh;
   const GasData& gas;
   TriangleLoopOptions options;
-  TriangleResults* results;
+  TriangleResults& results;
   float& start_density;
 
   Contribution operator()(int t, ShortTimeWork& work) const {
     const TriangleMean m = mean_state(mesh, gas, options.short_time, t);
     if (t == 0) start_density = m.rho;
     const TriangleResult r = options.short_time ? short_time_step(mesh, gas, m, work) : node_mean_result(m);
-    if (results != nullptr) store(*results, t, r);
+    store(results, t, r);
     Contribution c{m.N, m.m2, r.vD, r.pD, r.hD, r.eD, r.hS, r.KS, r.sS};
     if (options.cylindrical) to_sum_components(mesh, m, c);
     return c;
@@ -164,7 +164,7 @@ constexpr int kSerialBlock = 256;
 // triangle, and the pool throws on the failure of the first range that
 // failed: the first failing triangle in triangle order, as one thread meets
 // it), then accumulated in order.
-void form_and_accumulate(const TriangleFormation& form, int workers, SurfaceSums& sums) {
+void form_in_blocks(const TriangleFormation& form, int workers, SurfaceSums& sums) {
   const int triangles = form.mesh.NTRIA;
   WorkerPool pool(workers);
   const int block_size = pool.workers() > 1 ? kBlock : kSerialBlock;
@@ -179,6 +179,17 @@ void form_and_accumulate(const TriangleFormation& form, int workers, SurfaceSums
   }
 }
 
+// Every triangle formed and accumulated; where memory runs out on several
+// threads, once more on one, from empty sums.
+SurfaceSums form_and_accumulate(const TriangleFormation& form, int workers) {
+  SurfaceSums sums;
+  with_fewer_threads_where_memory_runs_out(workers, [&](int threads) {
+    sums = SurfaceSums{};
+    form_in_blocks(form, threads, sums);
+  });
+  return sums;
+}
+
 }  // namespace
 
 TriangleResult node_mean_result(const TriangleMean& m) {
@@ -186,13 +197,13 @@ TriangleResult node_mean_result(const TriangleMean& m) {
 }
 
 AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
-                                 TriangleResults* results) {
+                                 TriangleResults& results) {
   // The final averaging starts from the node-mean density of triangle 1,
   // also where that triangle is mixed out on its own.
   AveragingStart start;
-  if (results != nullptr) results->prepare(mesh.NTRIA);
+  results.prepare(mesh.NTRIA);
   const int workers = options.short_time ? worker_count(mesh.NTRIA, kParallelTriangles, options.threads) : 1;
-  form_and_accumulate({mesh, gas, options, results, start.start_density}, workers, start.sums);
+  start.sums = form_and_accumulate({mesh, gas, options, results, start.start_density}, workers);
   if (mesh.NTRIA <= 0) throw UndefinedSurface::no_triangles;
   check_sums_defined(start.sums);
   return start;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 namespace kovral {
 
@@ -15,17 +16,23 @@ OutputFile::~OutputFile() {
 void OutputFile::open(int unit, const std::string& name, RunFiles& files) {
   unit_ = unit;
   name_ = name;
+  buffer_.reserve(kBufferSize);
   // Opened without truncation first: the file is emptied only once it is
-  // known to be none of the run's other files.
+  // known to be none of the run's other files, and is one of its outputs.
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw FatalFailure{Failure::open_output, unit, name, ""};
   struct stat status {};
   const char* refusal = "";
-  if (::fstat(fd, &status) == 0) {
-    const FileIdentity identity{status.st_dev, status.st_ino};
-    refusal = files.conflict(identity);
-    if (refusal == nullptr && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) refusal = "";
-    if (refusal == nullptr) files.add_output(identity);
+  try {
+    if (::fstat(fd, &status) == 0) {
+      const FileIdentity identity{status.st_dev, status.st_ino};
+      refusal = files.conflict(identity);
+      if (refusal == nullptr) files.add_output(identity);
+      if (refusal == nullptr && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) refusal = "";
+    }
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    throw;
   }
   if (refusal != nullptr) {
     ::close(fd);
@@ -47,7 +54,7 @@ void OutputFile::write_out(std::string_view text) {
 }
 
 void OutputFile::lines(std::string_view text) {
-  if (buffer_.size() + text.size() < kBufferSize) {
+  if (fd_ < 0 || buffer_.size() + text.size() < kBufferSize) {
     buffer_.append(text);
     return;
   }
