@@ -68,7 +68,7 @@ struct LoopRun {
     load_mesh(mesh, surface.nodes, surface.triangles);
   }
   const SurfaceSums& run(bool cylindrical = false, bool short_time = false) {
-    start = kovral::run_triangle_loop(mesh, gas, {cylindrical, short_time}, results);
+    start = kovral::run_triangle_loop(mesh, gas, {cylindrical, short_time}, &results);
     return start.sums;
   }
   template <class Stop>
@@ -446,7 +446,7 @@ TEST(TriangleLoop, FullTriangleCapacity) {
   ASSERT_EQ(m.NTRIA, 40000);
   const std::vector<float> xyz = slice(m.XYZ, 0, 60000), uvw = slice(m.UVW, 0, 60000), tn = slice(m.TN, 0, 20000);
   TriangleResults results;
-  const AveragingStart start = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, results);
+  const AveragingStart start = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, &results);
   EXPECT_GT(start.start_density, 1.0f);
   for (int t = 0; t < 40000; ++t) {
     ASSERT_EQ(results.PD[t], 1.0e5f) << t;
@@ -529,10 +529,10 @@ TEST(TriangleLoop, ShortTimeAveragingOnSeveralThreadsKeepsEveryBit) {
   gas.SIGMAK = 1.0f;
   LoopRun one(grid, gas), several(grid, gas);
   for (bool cylindrical : {false, true}) {
-    one.start = kovral::run_triangle_loop(one.mesh, one.gas, {cylindrical, true, 1}, one.results);
+    one.start = kovral::run_triangle_loop(one.mesh, one.gas, {cylindrical, true, 1}, &one.results);
     {
       const LimitedThreadStarts counted(100);
-      several.start = kovral::run_triangle_loop(several.mesh, several.gas, {cylindrical, true, 3}, several.results);
+      several.start = kovral::run_triangle_loop(several.mesh, several.gas, {cylindrical, true, 3}, &several.results);
       EXPECT_EQ(LimitedThreadStarts::starts(), 2) << "three threads on any machine";
     }
     for (float sum : all_sums(one.start.sums)) ASSERT_TRUE(std::isfinite(sum));
@@ -557,7 +557,7 @@ TEST(TriangleLoop, OnSeveralThreadsTheFirstBadTriangleInOrderStops) {
       grid.nodes[static_cast<std::size_t>(corner - 1)].p = -1.0f;
   LoopRun loop(grid);
   const std::optional<BadTriangle> stop = ending_of<BadTriangle>([&] {
-    kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, loop.results);
+    kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results);
   });
   ASSERT_TRUE(stop.has_value());
   EXPECT_EQ(stop->triangle, 1501);
@@ -619,12 +619,12 @@ TEST(TriangleLoop, ThreadsThatCannotStartChangeNoBit) {
   gas.PRTUR = 0.9f;
   gas.SIGMAK = 1.0f;
   LoopRun one(grid, gas);
-  one.start = kovral::run_triangle_loop(one.mesh, one.gas, {false, true, 1}, one.results);
+  one.start = kovral::run_triangle_loop(one.mesh, one.gas, {false, true, 1}, &one.results);
   for (bool out_of_memory : {false, true})
     for (int allowed : {0, 1}) {
       const LimitedThreadStarts starts(allowed, out_of_memory);
       LoopRun fewer(grid, gas);
-      fewer.start = kovral::run_triangle_loop(fewer.mesh, fewer.gas, {false, true, 3}, fewer.results);
+      fewer.start = kovral::run_triangle_loop(fewer.mesh, fewer.gas, {false, true, 3}, &fewer.results);
       EXPECT_EQ(LimitedThreadStarts::starts(), allowed + 1);
       EXPECT_EQ(all_sums(fewer.start.sums), all_sums(one.start.sums)) << allowed << out_of_memory;
       EXPECT_EQ(fewer.start.start_density, one.start.start_density);

@@ -125,21 +125,21 @@ TriangleMean mean_state(const MeshStore& mesh, const GasData& gas, bool short_ti
 }
 
 // Everything the loop does with triangle t but adding it to the sums: its
-// result state into `results`, the start density from
+// result state into `results` where there are any, the start density from
 // triangle 1. Touches nothing another triangle's formation touches, so that
 // triangles can be formed on several threads.
 struct TriangleFormation {
   const MeshStore& mesh;
   const GasData& gas;
   TriangleLoopOptions options;
-  TriangleResults& results;
+  TriangleResults* results;
   float& start_density;
 
   Contribution operator()(int t, ShortTimeWork& work) const {
     const TriangleMean m = mean_state(mesh, gas, options.short_time, t);
     if (t == 0) start_density = m.rho;
     const TriangleResult r = options.short_time ? short_time_step(mesh, gas, m, work) : node_mean_result(m);
-    store(results, t, r);
+    if (results != nullptr) store(*results, t, r);
     Contribution c{m.N, m.m2, r.vD, r.pD, r.hD, r.eD, r.hS, r.KS, r.sS};
     if (options.cylindrical) to_sum_components(mesh, m, c);
     return c;
@@ -197,11 +197,11 @@ TriangleResult node_mean_result(const TriangleMean& m) {
 }
 
 AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
-                                 TriangleResults& results) {
+                                 TriangleResults* results) {
   // The final averaging starts from the node-mean density of triangle 1,
   // also where that triangle is mixed out on its own.
   AveragingStart start;
-  results.prepare(mesh.NTRIA);
+  if (results != nullptr) results->prepare(mesh.NTRIA);
   const int workers = options.short_time ? worker_count(mesh.NTRIA, kParallelTriangles, options.threads) : 1;
   start.sums = form_and_accumulate({mesh, gas, options, results, start.start_density}, workers);
   if (mesh.NTRIA <= 0) throw UndefinedSurface::no_triangles;

@@ -15,14 +15,13 @@ struct TriangleLoopOptions {
   int threads = 0;   // threads for the short-time averaging (a test's choice); 0: as processors and mesh size suggest
 };
 
-// Forms the per-triangle results into `results` (with the short-time
-// averaging each triangle's own mixed-out and reversible states, else its
-// node-mean state) and the surface sums, and as the start density of the
-// final averaging the node-mean density of the first triangle. Stops the run
-// (BadTriangle) on a triangle whose mean pressure or temperature is not above
-// zero, and, after the loop (UndefinedSurface), on a surface without
-// triangles, mass flow or area.
+// Forms the per-triangle results (into `results`, which the short-time
+// averaging needs; without it they may be left out, nullptr) and the surface
+// sums, and as the start density of the final averaging the node-mean
+// density of the first triangle. Stops the run (BadTriangle) on a triangle whose mean pressure or
+// temperature is not above zero, and, after the loop (UndefinedSurface), on
+// a surface without triangles, mass flow or area.
 AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
-                                 TriangleResults& results);
+                                 TriangleResults* results);
 
 }  // namespace kovral
