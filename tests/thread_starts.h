@@ -6,9 +6,9 @@
 #include <functional>
 #include <new>
 #include <system_error>
-#include <thread>
 
 #include "surface/worker_pool.h"
+#include "surface/worker_thread.h"
 
 namespace kovral_test {
 
@@ -19,12 +19,12 @@ inline std::atomic<int> g_starts{0};
 inline std::atomic<int> g_allowed{0};
 inline std::atomic<bool> g_out_of_memory{false};
 
-inline std::thread limited_start(std::function<void()> work) {
+inline kovral::WorkerThread limited_start(std::function<void()> work) {
   if (g_starts.fetch_add(1) >= g_allowed.load()) {
     if (g_out_of_memory.load()) throw std::bad_alloc();
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   }
-  return std::thread(std::move(work));
+  return kovral::WorkerThread(std::move(work));
 }
 
 class LimitedThreadStarts {

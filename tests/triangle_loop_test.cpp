@@ -29,6 +29,7 @@
 #include "run_fixture.h"
 #include "surface/mesh.h"
 #include "surface/worker_pool.h"
+#include "in_process_run.h"
 #include "thread_starts.h"
 
 namespace {
@@ -497,7 +498,8 @@ struct ThreadCase {
   const char* name;
   bool cylindrical;
   int allowed_starts;
-  int starts;  // the starts tried
+  int starts;          // the starts tried
+  bool out_of_memory;  // a start that fails finds no memory for the thread
 };
 
 void PrintTo(const ThreadCase& c, std::ostream* os) { *os << c.name; }
@@ -505,7 +507,7 @@ void PrintTo(const ThreadCase& c, std::ostream* os) { *os << c.name; }
 class TriangleLoopThreads : public testing::TestWithParam<ThreadCase> {};
 
 // Formed on several threads, or on fewer than asked for where threads
-// cannot start, every triangle's results, the sums and the start density
+// cannot start (the system gives no more, or memory for one runs out), every triangle's results, the sums and the start density
 // keep every bit of the formation on one thread.
 TEST_P(TriangleLoopThreads, ShortTimeAveragingKeepsEveryBitOfOneThread) {
   const ThreadCase& c = GetParam();
@@ -517,7 +519,7 @@ TEST_P(TriangleLoopThreads, ShortTimeAveragingKeepsEveryBitOfOneThread) {
   LoopRun one(grid, gas), several(grid, gas);
   one.start = kovral::run_triangle_loop(one.mesh, one.gas, {c.cylindrical, true, 1}, &one.results);
   {
-    const LimitedThreadStarts starts(c.allowed_starts);
+    const LimitedThreadStarts starts(c.allowed_starts, c.out_of_memory);
     several.start = kovral::run_triangle_loop(several.mesh, several.gas, {c.cylindrical, true, 3}, &several.results);
     EXPECT_EQ(LimitedThreadStarts::starts(), c.starts) << "three threads asked for on any machine";
   }
@@ -532,10 +534,12 @@ TEST_P(TriangleLoopThreads, ShortTimeAveragingKeepsEveryBitOfOneThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, TriangleLoopThreads,
-                         testing::Values(ThreadCase{"ThreeThreads", false, 100, 2},
-                                         ThreadCase{"ThreeThreadsCylindrical", true, 100, 2},
-                                         ThreadCase{"NoThreadStarts", false, 0, 1},
-                                         ThreadCase{"OneOfTwoThreadsStarts", false, 1, 2}),
+                         testing::Values(ThreadCase{"ThreeThreads", false, 100, 2, false},
+                                         ThreadCase{"ThreeThreadsCylindrical", true, 100, 2, false},
+                                         ThreadCase{"NoThreadStarts", false, 0, 1, false},
+                                         ThreadCase{"OneOfTwoThreadsStarts", false, 1, 2, false},
+                                         ThreadCase{"NoMemoryForAThread", false, 0, 1, true},
+                                         ThreadCase{"NoMemoryForTheSecondThread", false, 1, 2, true}),
                          [](const testing::TestParamInfo<ThreadCase>& info) { return std::string(info.param.name); });
 
 // Two bad triangles in the ranges of two different threads: the stop names
@@ -557,62 +561,9 @@ TEST(TriangleLoop, OnSeveralThreadsTheFirstBadTriangleInOrderStops) {
 // ---------------------------------------------------------------------------
 // Threads: how many, and a machine that will not start them.
 
-// The bytes of a file opened by the run.
-std::string contents(std::FILE* file) {
-  std::string bytes;
-  std::rewind(file);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
-  std::fclose(file);
-  return bytes;
-}
-
-// A whole run of a copy of `bfile` with the short-time averaging, in this
-// process (so that its thread starts are the test's), in a folder of its
-// own: its status, console and every file it wrote.
-struct InProcessRun {
-  int status = -1;
-  std::string out, err;
-  std::map<std::string, std::string> files;
-
-  explicit InProcessRun(const std::filesystem::path& bfile) {
-    const RunFolder dir;
-    std::filesystem::copy_file(bfile, dir / "caseB.plt");
-    std::FILE* console[3] = {std::tmpfile(), std::tmpfile(), std::tmpfile()};
-    for (std::FILE* file : console)
-      if (file == nullptr) throw std::runtime_error("no temporary file for the console");
-    std::fputs("0\n0\ncaseB.plt\n2\n1\n\n", console[0]);
-    std::rewind(console[0]);
-    const std::filesystem::path here = std::filesystem::current_path();
-    const kovral::ThreadFloatingPointMode mode;  // the run sets its own
-    std::filesystem::current_path(dir.path());
-    status = kovral::run_program(console[0], console[1], console[2]);
-    std::filesystem::current_path(here);
-    mode.apply();
-    std::fclose(console[0]);
-    out = contents(console[1]);
-    err = contents(console[2]);
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      if (entry.path().filename() != "caseB.plt") files[entry.path().filename().string()] = read_bytes(entry.path());
-  }
-};
-
-// Memory that runs out while a thread starts is no reason to go on: the
-// loop ends with it (the threads started before it end first).
-TEST(TriangleLoop, MemoryThatRunsOutAtAThreadStartEndsTheLoop) {
-  const Surface grid = turbulent_grid(40, 40);
-  GasData gas = air_gas();
-  gas.PRTUR = 0.9f;
-  gas.SIGMAK = 1.0f;
-  const LimitedThreadStarts starts(1, true);
-  LoopRun loop(grid, gas);
-  EXPECT_THROW(kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results), std::bad_alloc);
-}
-
-// The same in whole runs in this process: thread starts that fail give
-// every output byte of a run with threads; memory that runs out at a thread
-// start ends the run with its message and status 1.
-TEST(ThreadStarts, WholeRunGoesOnWithoutThreadsAndEndsWhereMemoryRunsOut) {
+// The same in whole runs in this process: thread starts that fail, for
+// either reason, give every output byte of a run with threads.
+TEST(ThreadStarts, WholeRunGoesOnWithoutThreads) {
   if (kovral::processor_count() < 2) GTEST_SKIP() << "one processor: a run starts no thread";
   RunFolder source;
   const std::string make = std::string("'") + MAKE_BFILE_BINARY +
@@ -622,18 +573,14 @@ TEST(ThreadStarts, WholeRunGoesOnWithoutThreadsAndEndsWhereMemoryRunsOut) {
   const InProcessRun with_threads(source / "caseB.plt");
   ASSERT_EQ(with_threads.status, 0) << with_threads.err;
   ASSERT_EQ(with_threads.files.size(), 3u);
-  {
-    const LimitedThreadStarts none(0);
+  for (bool out_of_memory : {false, true}) {
+    const LimitedThreadStarts none(0, out_of_memory);
     const InProcessRun without(source / "caseB.plt");
     EXPECT_GT(LimitedThreadStarts::starts(), 0);
     EXPECT_EQ(without.status, 0) << without.err;
     EXPECT_EQ(without.out, with_threads.out);
     EXPECT_EQ(without.files, with_threads.files);
   }
-  const LimitedThreadStarts out_of_memory(0, true);
-  const InProcessRun ended(source / "caseB.plt");
-  EXPECT_EQ(ended.status, 1);
-  EXPECT_EQ(ended.err, "kovral: not enough memory\r\n");
 }
 
 // ---------------------------------------------------------------------------

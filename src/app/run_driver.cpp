@@ -57,9 +57,10 @@ void read_surface(RunState& state, Console& console) {
 void write_plot_file(RunState& state) {
   auto averages = std::make_unique<NodeAverages>();
   average_to_nodes(state.mesh, state.results, *averages);
+  CFileWriter writer(state.names.c.padded(), state.headings, state.gas, state.mesh, *averages,
+                     state.answers.cylindrical);
   state.c_file.open(kCFileUnit, state.names.c.path(), state.files);
-  write_cfile(state.c_file, state.names.c.padded(), state.headings, state.gas, state.mesh, *averages,
-              state.answers.cylindrical);
+  writer.write(state.c_file);
 }
 
 void read_report(RunState& state) {
@@ -82,15 +83,19 @@ void run_phases(RunState& state, Console& console) {
     state.start = run_triangle_loop(state.mesh, state.gas, {a.cylindrical, a.short_time},
                                     a.short_time ? &state.results : nullptr);
     if (a.short_time) write_plot_file(state);
-    state.d_file.open(kDFileUnit, state.names.d.path(), state.files);
+    // Each report is formed whole before its file is opened (and an
+    // earlier one emptied).
     write_dfile(state.d_file, state.names.d.padded(), state.headings, state.gas, state.start.sums);
+    state.d_file.open(kDFileUnit, state.names.d.path(), state.files);
+    state.d_file.flush();
   }
   FinalAveragingProgress progress;
   progress.on_pass = [&console](float hD) { console.output.line(pass_line(hD)); };
   progress.on_reversible_enthalpy = [&console](float hS) { console.output.line(reversible_enthalpy_line(hS)); };
   state.means = run_final_averaging(state.start, state.gas, progress);
-  state.e_file.open(kEFileUnit, state.names.e.path(), state.files);
   write_efile(state.e_file, state.names.e.padded(), state.headings, state.gas, state.means);
+  state.e_file.open(kEFileUnit, state.names.e.path(), state.files);
+  state.e_file.flush();
   final_wait(console);
 }
 

@@ -165,7 +165,7 @@ constexpr int kSerialBlock = 256;
 // triangle, and the pool throws on the failure of the first range that
 // failed: the first failing triangle in triangle order, as one thread meets
 // it), then accumulated in order.
-void form_and_accumulate(const TriangleFormation& form, int workers, SurfaceSums& sums) {
+void form_in_blocks(const TriangleFormation& form, int workers, SurfaceSums& sums) {
   const int triangles = form.mesh.NTRIA;
   WorkerPool pool(workers);
   const int block_size = pool.workers() > 1 ? kBlock : kSerialBlock;
@@ -178,6 +178,17 @@ void form_and_accumulate(const TriangleFormation& form, int workers, SurfaceSums
     });
     for (int i = 0; i < count; ++i) accumulate(block[static_cast<std::size_t>(i)], sums);
   }
+}
+
+// Every triangle formed and accumulated; where memory runs out on several
+// threads, once more on one, from empty sums.
+SurfaceSums form_and_accumulate(const TriangleFormation& form, int workers) {
+  SurfaceSums sums;
+  with_fewer_threads_where_memory_runs_out(workers, [&](int threads) {
+    sums = SurfaceSums{};
+    form_in_blocks(form, threads, sums);
+  });
+  return sums;
 }
 
 }  // namespace
@@ -196,7 +207,7 @@ AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, Tria
   AveragingStart start;
   if (results != nullptr) results->prepare(mesh.NTRIA);
   const int workers = options.short_time ? worker_count(mesh.NTRIA, kParallelTriangles, options.threads) : 1;
-  form_and_accumulate({mesh, gas, options, results, start.start_density}, workers, start.sums);
+  start.sums = form_and_accumulate({mesh, gas, options, results, start.start_density}, workers);
   if (mesh.NTRIA <= 0) throw UndefinedSurface::no_triangles;
   check_sums_defined(start.sums);
   return start;

@@ -9,7 +9,7 @@
 namespace kovral {
 namespace {
 
-std::thread standard_start(std::function<void()> work) { return std::thread(std::move(work)); }
+WorkerThread standard_start(std::function<void()> work) { return WorkerThread(std::move(work)); }
 
 std::atomic<ThreadStart> thread_start{standard_start};
 
@@ -38,21 +38,22 @@ ThreadStart set_thread_start(ThreadStart start) {
 WorkerPool::WorkerPool(int workers) { start_workers(std::max(1, workers)); }
 
 // Range r > 0 is served by thread r; ranges are cut for the threads that
-// run (`workers_`), not for those that could not be started. Where memory
-// runs out, the threads already started end before the failure goes on.
+// run (`workers_`), not for those that could not be started. Only the
+// calling thread's own entry is memory the pool cannot do without.
 void WorkerPool::start_workers(int wanted) {
-  failures_.resize(static_cast<std::size_t>(wanted));
-  threads_.reserve(static_cast<std::size_t>(wanted - 1));
+  failures_.resize(1);
   const ThreadStart start = thread_start.load();
   try {
+    failures_.resize(static_cast<std::size_t>(wanted));
+    threads_.reserve(static_cast<std::size_t>(wanted - 1));
     for (int range = 1; range < wanted; ++range) threads_.push_back(start([this, range] { serve(range); }));
   } catch (const std::system_error&) {
     // The system gives no more threads: the pool works with those it has.
-  } catch (...) {
-    close();
-    throw;
+  } catch (const std::bad_alloc&) {
+    // No memory for one more thread: the same.
   }
   workers_ = 1 + static_cast<int>(threads_.size());
+  failures_.resize(static_cast<std::size_t>(workers_));
 }
 
 WorkerPool::~WorkerPool() { close(); }
@@ -63,7 +64,7 @@ void WorkerPool::close() {
     closing_ = true;
   }
   job_posted_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();  // each thread ends, and its stack is given back
 }
 
 void WorkerPool::run_range(int range) {

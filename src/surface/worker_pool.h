@@ -7,10 +7,11 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <new>
 #include <vector>
 
 #include "base/float_mode.h"
+#include "surface/worker_thread.h"
 
 namespace kovral {
 
@@ -26,8 +27,9 @@ int processor_count();
 int worker_count(int count, int threshold, int chosen = 0);
 
 // How the pool starts a worker thread. A system that gives no more threads
-// throws std::system_error; a test puts in a start that fails the same way.
-using ThreadStart = std::thread (*)(std::function<void()> work);
+// throws std::system_error, memory that runs out std::bad_alloc; a test puts
+// in a start that fails the same ways.
+using ThreadStart = WorkerThread (*)(std::function<void()> work);
 
 // The start the pools use from now on; nullptr: std::thread's own. Gives
 // back the one used before.
@@ -38,10 +40,10 @@ ThreadStart set_thread_start(ThreadStart start);
 class WorkerPool {
  public:
   // At most `workers` threads in all, the calling thread among them, each in
-  // the calling thread's floating-point mode. A thread the system will not
-  // start leaves the pool with those it has, down to the calling thread
-  // alone: the results are the same with any number. Only memory that runs
-  // out (std::bad_alloc) ends the construction.
+  // the calling thread's floating-point mode. A thread that cannot be
+  // started (the system gives no more, or memory for its stack or its
+  // bookkeeping runs out) leaves the pool with those it has, down to the
+  // calling thread alone: the results are the same with any number.
   explicit WorkerPool(int workers);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -71,7 +73,26 @@ class WorkerPool {
   int unfinished_ = 0;
   bool closing_ = false;
   std::vector<std::exception_ptr> failures_;
-  std::vector<std::thread> threads_;
+  std::vector<WorkerThread> threads_;
 };
+
+// Runs phase(workers) on a pool of that many threads. Where memory runs out
+// with more than one (a thread started, and then a block of the phase's
+// memory could not be had), runs phase(1) again from the start on the
+// calling thread alone, with the memory of the first try given back: a run
+// that fits on one thread then ends as it does on one. The phase must make
+// everything it leaves anew.
+template <class Phase>
+void with_fewer_threads_where_memory_runs_out(int workers, const Phase& phase) {
+  if (workers > 1) {
+    try {
+      phase(workers);
+      return;
+    } catch (const std::bad_alloc&) {
+      // The threads and memory of the first try are given back by now.
+    }
+  }
+  phase(1);
+}
 
 }  // namespace kovral

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace kovral {
@@ -33,16 +34,18 @@ std::string refusal_words(int error, const std::string& name) {
 }
 
 // Why the opened file may not be written, or nothing when it may: then it
-// is emptied, takes blocking writes, and counts as one of the run's outputs.
+// counts as one of the run's outputs, is emptied and takes blocking writes.
 std::optional<std::string> refusal_of(int fd, const std::string& name, RunFiles& files) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return refusal_words(errno, name);
   const FileIdentity identity{status.st_dev, status.st_ino};
   if (const char* conflict = files.conflict(identity)) return conflict;
+  // Counted among the outputs before it is emptied: memory that runs out
+  // here leaves an earlier file as it was.
+  files.add_output(identity);
   if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) return refusal_words(errno, name);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refusal_words(errno, name);
-  files.add_output(identity);
   return std::nullopt;
 }
 
@@ -55,12 +58,20 @@ OutputFile::~OutputFile() {
 void OutputFile::open(int unit, const std::string& name, RunFiles& files) {
   unit_ = unit;
   name_ = name;
+  buffer_.reserve(kBufferSize);
   // Opened without truncation first: the file is emptied only once it is
-  // known to be none of the run's other files. Opened without waiting: a
-  // FIFO that no program reads is refused at once, not waited for.
+  // known to be none of the run's other files, and is one of its outputs.
+  // Opened without waiting: a FIFO that no program reads is refused at
+  // once, not waited for.
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) throw FatalFailure{Failure::open_output, unit, name, refusal_words(errno, name)};
-  std::optional<std::string> refusal = refusal_of(fd, name, files);
+  std::optional<std::string> refusal;
+  try {
+    refusal = refusal_of(fd, name, files);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    throw;
+  }
   if (refusal) {
     ::close(fd);
     throw FatalFailure{Failure::open_output, unit, name, *refusal};
@@ -81,7 +92,7 @@ void OutputFile::write_out(std::string_view text) {
 }
 
 void OutputFile::lines(std::string_view text) {
-  if (buffer_.size() + text.size() < kBufferSize) {
+  if (fd_ < 0 || buffer_.size() + text.size() < kBufferSize) {
     buffer_.append(text);
     return;
   }

@@ -19,9 +19,17 @@ class OutputFile {
 
   // Creates the file, or replaces an existing one; failure 9, with the
   // reason, when it cannot, or when the file is one that the run reads or
-  // has written (`files`), which then stays as it was.
+  // has written (`files`), which then stays as it was. The buffer is taken
+  // before the file is touched: memory that runs out leaves an earlier file
+  // as it was.
+  //
+  // Lines written before the file is opened are held in the buffer and go
+  // out after it: a report is formed whole before its file is emptied.
   void open(int unit, const std::string& name, RunFiles& files);
+  // Once the file is open, a line takes no memory: a full buffer goes out
+  // before it (a line of the buffer's size or longer is not written here).
   void line(std::string_view record) {
+    if (fd_ >= 0 && buffer_.size() + record.size() + 2 > buffer_.capacity()) flush();
     buffer_.append(record);
     buffer_.append("\r\n");
     if (buffer_.size() >= kBufferSize) flush();
