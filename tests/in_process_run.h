@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/run_driver.h"
-#include "program_run.h"
 #include "base/float_mode.h"
+#include "program_run.h"
 
 namespace kovral_test {
 
@@ -36,9 +36,9 @@ struct InProcessRun {
   std::string out, err;
   std::map<std::string, std::string> files;
 
-  explicit InProcessRun(const std::filesystem::path& bfile, const std::map<std::string, std::string>& earlier = {},
-                        const Program& program = static_cast<int (*)(std::FILE*, std::FILE*, std::FILE*)>(
-                            kovral::run_program)) {
+  explicit InProcessRun(
+      const std::filesystem::path& bfile, const std::map<std::string, std::string>& earlier = {},
+      const Program& program = static_cast<int (*)(std::FILE*, std::FILE*, std::FILE*)>(kovral::run_program)) {
     const RunFolder dir;
     std::filesystem::copy_file(bfile, dir / "caseB.plt");
     for (const auto& [name, bytes] : earlier) dir.write(name, bytes);

@@ -25,11 +25,11 @@
 #include "app/run_driver.h"
 #include "base/float_mode.h"
 #include "gas_model.h"
+#include "in_process_run.h"
 #include "program_run.h"
 #include "run_fixture.h"
 #include "surface/mesh.h"
 #include "surface/worker_pool.h"
-#include "in_process_run.h"
 #include "thread_starts.h"
 
 namespace {
@@ -507,8 +507,8 @@ void PrintTo(const ThreadCase& c, std::ostream* os) { *os << c.name; }
 class TriangleLoopThreads : public testing::TestWithParam<ThreadCase> {};
 
 // Formed on several threads, or on fewer than asked for where threads
-// cannot start (the system gives no more, or memory for one runs out), every triangle's results, the sums and the start density
-// keep every bit of the formation on one thread.
+// cannot start (the system gives no more, or memory for one runs out), every triangle's results, the sums and the start
+// density keep every bit of the formation on one thread.
 TEST_P(TriangleLoopThreads, ShortTimeAveragingKeepsEveryBitOfOneThread) {
   const ThreadCase& c = GetParam();
   const Surface grid = turbulent_grid(40, 40);
