@@ -37,7 +37,7 @@ std::atomic<long> g_failing_allocation{-1};
 std::atomic<std::size_t> g_failing_size{0};
 std::atomic<long> g_large_failures{0};
 
-bool allocation_fails(std::size_t bytes) {
+[[maybe_unused]] bool allocation_fails(std::size_t bytes) {
   if (g_allocations.fetch_add(1) == g_failing_allocation.load()) return true;
   const std::size_t failing_size = g_failing_size.load();
   if (failing_size == 0 || bytes < failing_size) return false;
@@ -87,10 +87,6 @@ class FailingAllocations {
   }
 };
 
-void skip_without_failing_new() {
-  if (!KOVRAL_FAILING_NEW) GTEST_SKIP() << "the sanitizer's operator new cannot be replaced";
-}
-
 constexpr const char* kNoMemory = "kovral: not enough memory\r\n";
 
 // Earlier C, D and E files of the names the run writes.
@@ -99,6 +95,10 @@ const std::map<std::string, std::string> kEarlier = {
 
 class MemoryRunsOut : public testing::Test {
  protected:
+  void SetUp() override {
+    if (!KOVRAL_FAILING_NEW) GTEST_SKIP() << "the sanitizer's operator new cannot be replaced";
+  }
+
   // A B file of `nodes` nodes with the short-time averaging, and the run
   // of it that memory did not limit.
   void make_case(int nodes) {
@@ -138,7 +138,6 @@ kovral::WorkerThread start_then_run_out(std::function<void()> work) {
 }
 
 TEST_F(MemoryRunsOut, AfterAThreadStartTheRunGoesOnOnOneThread) {
-  skip_without_failing_new();
   if (kovral::processor_count() < 2) GTEST_SKIP() << "one processor: a run starts no thread";
   make_case(20000);
   g_first_start = true;
@@ -156,7 +155,6 @@ TEST_F(MemoryRunsOut, AfterAThreadStartTheRunGoesOnOnOneThread) {
 // Memory for the lines of the C file runs out also on one thread: the run
 // ends with its message, and the earlier C, D and E files are as they were.
 TEST_F(MemoryRunsOut, BeforeTheCFileIsCompleteEveryEarlierFileStays) {
-  skip_without_failing_new();
   make_case(20000);
   const InProcessRun run(bfile(), kEarlier, [](std::FILE* in, std::FILE* out, std::FILE* err) {
     const auto failing = FailingAllocations::of_size(std::size_t{128} << 10, -1);
@@ -172,7 +170,6 @@ TEST_F(MemoryRunsOut, BeforeTheCFileIsCompleteEveryEarlierFileStays) {
 // run), and each output file is either the earlier one, untouched, or
 // complete.
 TEST_F(MemoryRunsOut, AtAnyAllocationEachFileIsAsBeforeOrComplete) {
-  skip_without_failing_new();
   make_case(300);
   long allocations = 0;
   {
