@@ -92,7 +92,8 @@ PhaseTimes time_phases(const Case& c) {
   build_mesh(run->mesh, c.layout, false);
   t.read = milliseconds_since(start);
   start = std::chrono::steady_clock::now();
-  AveragingStart sums = run_triangle_loop(run->mesh, header.gas, {false, c.short_time}, &run->results);
+  AveragingStart sums = run_triangle_loop(
+      run->mesh, header.gas, {.cylindrical = false, .short_time_results = c.short_time ? &run->results : nullptr});
   t.loop = milliseconds_since(start);
   start = std::chrono::steady_clock::now();
   if (c.short_time) {

@@ -76,8 +76,8 @@ TEST(SurfaceMesh, GridNumberingAndSplit) {
 TEST(SurfaceMesh, GridTrianglesPointAlongIcrossJ) {
   kovral::MeshStore m;
   read_and_build(m, grid_file(7, 5), Layout::structured_grid, false);
-  kovral::TriangleResults results;
-  const kovral::SurfaceSums sums = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, &results).sums;
+  const kovral::SurfaceSums sums =
+      kovral::run_triangle_loop(m, constant_cp_gas(), {.cylindrical = false, .short_time_results = nullptr}).sums;
   EXPECT_EQ(sums.SAV[0], 6.0f * 4.0f);
   EXPECT_EQ(sums.SAV[1], 0.0f);
   EXPECT_EQ(sums.SAV[2], 0.0f);

@@ -29,6 +29,7 @@
 #include "program_run.h"
 #include "run_fixture.h"
 #include "surface/mesh.h"
+#include "surface/triangle_mean.h"
 #include "surface/worker_pool.h"
 #include "thread_starts.h"
 
@@ -40,6 +41,7 @@ using kovral::GasData;
 using kovral::Layout;
 using kovral::MeshStore;
 using kovral::SurfaceSums;
+using kovral::TriangleResult;
 using kovral::TriangleResults;
 using kovral::UndefinedSurface;
 using namespace kovral_test;
@@ -49,8 +51,8 @@ struct Surface {
   std::vector<std::array<int, 3>> triangles;  // 1-based node numbers
 };
 
-// One run of the loop over a surface: the mesh, the per-triangle results and
-// what the loop returns.
+// One run of the loop over a surface: the mesh, the per-triangle results
+// (kept with the short-time averaging) and what the loop returns.
 struct LoopRun {
   MeshStore mesh;
   TriangleResults results;
@@ -61,8 +63,14 @@ struct LoopRun {
     load_mesh(mesh, surface.nodes, surface.triangles);
   }
   const SurfaceSums& run(bool cylindrical = false, bool short_time = false) {
-    start = kovral::run_triangle_loop(mesh, gas, {cylindrical, short_time}, &results);
+    start = kovral::run_triangle_loop(
+        mesh, gas, {.cylindrical = cylindrical, .short_time_results = short_time ? &results : nullptr});
     return start.sums;
+  }
+  // The result state with which triangle t (0-based) enters the sums
+  // without the short-time averaging, formed as the loop forms it.
+  TriangleResult node_mean_result(int t) const {
+    return kovral::node_mean_result(kovral::triangle_mean(mesh, gas, t, false));
   }
   template <class Stop>
   std::optional<Stop> stop(bool short_time = false) {
@@ -114,13 +122,13 @@ TEST(TriangleLoop, UnitTriangleAddsItsAreaMassFlowMomentumAndPressureForce) {
   // The final averaging starts from the triangle's node-mean density, and
   // its result state is its node-mean state.
   EXPECT_EQ(loop.start.start_density, rho);
-  const TriangleResults& tri = loop.results;
-  EXPECT_EQ(tri.PD[0], 1.0e5f);
-  EXPECT_EQ(tri.PS[0], 1.0e5f);
-  EXPECT_EQ(tri.TD[0], 300.0f);
-  EXPECT_EQ(tri.TS[0], 300.0f);
-  EXPECT_EQ(tri.KS[0], 50.0f);
-  EXPECT_EQ(slice(tri.UVWD, 0, 3), (std::vector<float>{10, 0, 0}));
+  const TriangleResult tri = loop.node_mean_result(0);
+  EXPECT_EQ(tri.pD, 1.0e5f);
+  EXPECT_EQ(tri.PS, 1.0e5f);
+  EXPECT_EQ(tri.TD, 300.0f);
+  EXPECT_EQ(tri.TS, 300.0f);
+  EXPECT_EQ(tri.KS, 50.0f);
+  EXPECT_EQ(tri.vD, (kovral::Vec3{10, 0, 0}));
 }
 
 TEST(TriangleLoop, ReversedNodeOrderNegatesEverySum) {
@@ -272,16 +280,16 @@ TEST_P(TriangleLoopComponents, AnnulusSumsAgreeWithDoublePrecision) {
     EXPECT_EQ(result.SHS, result.SHD);
     EXPECT_EQ(result.SKS, result.SED);
     // The result state of every triangle is its node-mean state.
-    const TriangleResults& tri = loop.results;
     for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
       const std::array<int, 3>& c = surface.triangles[t];
       const MeanState m = mean_state(surface.nodes[c[0] - 1], surface.nodes[c[1] - 1], surface.nodes[c[2] - 1]);
-      ASSERT_NEAR(tri.PD[t], m.p, 1e-6 * m.p) << "triangle " << t + 1;
-      ASSERT_NEAR(tri.TD[t], m.T, 1e-6 * m.T) << "triangle " << t + 1;
-      for (int i = 0; i < 3; ++i) ASSERT_NEAR(tri.UVWD[3 * t + i], m.v[i], 1e-6 * 150.0) << "triangle " << t + 1;
-      ASSERT_NEAR(tri.KS[t], m.e, 2e-6 * m.e) << "triangle " << t + 1;
-      ASSERT_EQ(tri.PS[t], tri.PD[t]) << "triangle " << t + 1;
-      ASSERT_EQ(tri.TS[t], tri.TD[t]) << "triangle " << t + 1;
+      const TriangleResult tri = loop.node_mean_result(static_cast<int>(t));
+      ASSERT_NEAR(tri.pD, m.p, 1e-6 * m.p) << "triangle " << t + 1;
+      ASSERT_NEAR(tri.TD, m.T, 1e-6 * m.T) << "triangle " << t + 1;
+      for (int i = 0; i < 3; ++i) ASSERT_NEAR(tri.vD[i], m.v[i], 1e-6 * 150.0) << "triangle " << t + 1;
+      ASSERT_NEAR(tri.KS, m.e, 2e-6 * m.e) << "triangle " << t + 1;
+      ASSERT_EQ(tri.PS, tri.pD) << "triangle " << t + 1;
+      ASSERT_EQ(tri.TS, tri.TD) << "triangle " << t + 1;
     }
   }
 }
@@ -332,9 +340,10 @@ TEST(TriangleLoop, UniformFieldGivesTheUniformStateOnAnyMesh) {
   const double rho = 95000.0 / (g.RGAS * 310.0);
   EXPECT_NEAR(loop.start.start_density, rho, 1e-6 * rho);
   for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
-    ASSERT_EQ(loop.results.PD[t], 95000.0f) << "triangle " << t + 1;
-    ASSERT_EQ(loop.results.TD[t], 310.0f) << "triangle " << t + 1;
-    ASSERT_EQ(slice(loop.results.UVWD, 3 * t, 3), (std::vector<float>{120.0f, -15.0f, 30.0f})) << "triangle " << t + 1;
+    const TriangleResult tri = loop.node_mean_result(static_cast<int>(t));
+    ASSERT_EQ(tri.pD, 95000.0f) << "triangle " << t + 1;
+    ASSERT_EQ(tri.TD, 310.0f) << "triangle " << t + 1;
+    ASSERT_EQ(tri.vD, (kovral::Vec3{120.0f, -15.0f, 30.0f})) << "triangle " << t + 1;
   }
 }
 
@@ -412,7 +421,8 @@ TEST(TriangleLoop, DegenerateTrianglesChangeNoSum) {
 }
 
 // 20000 quadrilaterals over 20000 nodes give the full 40000 triangles; every
-// per-triangle element is filled and the node store is left as it was.
+// triangle has its node-mean result state and the node store is left as it
+// was.
 TEST(TriangleLoop, FullTriangleCapacity) {
   MeshStore m;
   m.NKNOT = 20000;
@@ -438,13 +448,14 @@ TEST(TriangleLoop, FullTriangleCapacity) {
   kovral::build_mesh(m, Layout::quadrilaterals, false);
   ASSERT_EQ(m.NTRIA, 40000);
   const std::vector<float> xyz = slice(m.XYZ, 0, 60000), uvw = slice(m.UVW, 0, 60000), tn = slice(m.TN, 0, 20000);
-  TriangleResults results;
-  const AveragingStart start = kovral::run_triangle_loop(m, constant_cp_gas(), {false, false}, &results);
+  const GasData gas = constant_cp_gas();
+  const AveragingStart start = kovral::run_triangle_loop(m, gas, {.cylindrical = false, .short_time_results = nullptr});
   EXPECT_GT(start.start_density, 1.0f);
   for (int t = 0; t < 40000; ++t) {
-    ASSERT_EQ(results.PD[t], 1.0e5f) << t;
-    ASSERT_GT(results.TD[t], 299.0f) << t;
-    ASSERT_EQ(results.UVWD[3 * t], 100.0f) << t;
+    const TriangleResult tri = kovral::node_mean_result(kovral::triangle_mean(m, gas, t, false));
+    ASSERT_EQ(tri.pD, 1.0e5f) << t;
+    ASSERT_GT(tri.TD, 299.0f) << t;
+    ASSERT_EQ(tri.vD[0], 100.0f) << t;
   }
   EXPECT_EQ(slice(m.XYZ, 0, 60000), xyz);
   EXPECT_EQ(slice(m.UVW, 0, 60000), uvw);
@@ -517,10 +528,10 @@ TEST_P(TriangleLoopThreads, ShortTimeAveragingKeepsEveryBitOfOneThread) {
   gas.PRTUR = 0.9f;
   gas.SIGMAK = 1.0f;
   LoopRun one(grid, gas), several(grid, gas);
-  one.start = kovral::run_triangle_loop(one.mesh, one.gas, {c.cylindrical, true, 1}, &one.results);
+  one.start = kovral::run_triangle_loop(one.mesh, one.gas, {c.cylindrical, &one.results, 1});
   {
     const LimitedThreadStarts starts(c.allowed_starts, c.out_of_memory);
-    several.start = kovral::run_triangle_loop(several.mesh, several.gas, {c.cylindrical, true, 3}, &several.results);
+    several.start = kovral::run_triangle_loop(several.mesh, several.gas, {c.cylindrical, &several.results, 3});
     EXPECT_EQ(LimitedThreadStarts::starts(), c.starts) << "three threads asked for on any machine";
   }
   for (float sum : all_sums(one.start.sums)) ASSERT_TRUE(std::isfinite(sum));
@@ -552,7 +563,7 @@ TEST(TriangleLoop, OnSeveralThreadsTheFirstBadTriangleInOrderStops) {
       grid.nodes[static_cast<std::size_t>(corner - 1)].p = -1.0f;
   LoopRun loop(grid);
   const std::optional<BadTriangle> stop = ending_of<BadTriangle>([&] {
-    kovral::run_triangle_loop(loop.mesh, loop.gas, {false, true, 3}, &loop.results);
+    kovral::run_triangle_loop(loop.mesh, loop.gas, {false, &loop.results, 3});
   });
   ASSERT_TRUE(stop.has_value());
   EXPECT_EQ(stop->triangle, 1501);
@@ -625,9 +636,12 @@ TEST_P(TriangleLoopBadTriangle, StopsNamingTheTriangle) {
   EXPECT_TRUE(same_value(stop->pm, c.pm)) << stop->pm;
   EXPECT_TRUE(same_value(stop->Tm, c.Tm)) << stop->Tm;
   if (!c.first) {
-    // The good first triangle was done: its result state is the uniform one.
-    EXPECT_NEAR(loop.results.PD[0], 1.0e5, 2.0);
-    EXPECT_NEAR(loop.results.TD[0], 300.0, 0.01);
+    // The good first triangle was done: its result state is the uniform one
+    // (kept with the short-time averaging, else its node-mean state).
+    const float pD = c.short_time ? loop.results.PD[0] : loop.node_mean_result(0).pD;
+    const float TD = c.short_time ? loop.results.TD[0] : loop.node_mean_result(0).TD;
+    EXPECT_NEAR(pD, 1.0e5, 2.0);
+    EXPECT_NEAR(TD, 300.0, 0.01);
   }
 }
 

@@ -80,8 +80,9 @@ void run_phases(RunState& state, Console& console) {
     read_report(state);
   } else {
     read_surface(state, console);
-    state.start = run_triangle_loop(state.mesh, state.gas, {a.cylindrical, a.short_time},
-                                    a.short_time ? &state.results : nullptr);
+    state.start = run_triangle_loop(
+        state.mesh, state.gas,
+        {.cylindrical = a.cylindrical, .short_time_results = a.short_time ? &state.results : nullptr});
     if (a.short_time) write_plot_file(state);
     // Each report is formed whole before its file is opened (and an
     // earlier one emptied).

@@ -39,11 +39,11 @@ bool above_zero(float value) { return std::isfinite(value) && value > 0.0f; }
 
 // Node means; a mean pressure or temperature that is not above zero leaves
 // the triangle's density and entropy without meaning and ends the run.
-void form_node_means(const MeshStore& mesh, bool short_time, TriangleMean& m) {
+void form_node_means(const MeshStore& mesh, bool with_turbulence, TriangleMean& m) {
   m.pm = node_mean(mesh.PN, m);
   m.Tm = node_mean(mesh.TN, m);
   for (int i = 0; i < 3; ++i) m.vm[i] = node_mean3(mesh.UVW, m, i);
-  if (short_time) {
+  if (with_turbulence) {
     m.mum = node_mean(mesh.ETAT, m);
     m.km = node_mean(mesh.TKE, m);
   } else {
@@ -111,34 +111,21 @@ void store(TriangleResults& results, int t, const TriangleResult& r) {
   results.ZETA[t] = r.ZETA;
 }
 
-// Triangle t's mean state.
-TriangleMean mean_state(const MeshStore& mesh, const GasData& gas, bool short_time, int t) {
-  TriangleMean m{};
-  m.t = t;
-  m.nA = mesh.ITRI[3 * t] - 1;
-  m.nB = mesh.ITRI[3 * t + 1] - 1;
-  m.nC = mesh.ITRI[3 * t + 2] - 1;
-  form_geometry(mesh, m);
-  form_node_means(mesh, short_time, m);
-  form_mean_state(gas, m);
-  return m;
-}
-
-// Everything the loop does with triangle t but adding it to the sums: its
-// result state into `results` where there are any, the start density from
-// triangle 1. Touches nothing another triangle's formation touches, so that
-// triangles can be formed on several threads.
+// Everything the loop does with triangle t but adding it to the sums: with
+// the short-time averaging its result state into `short_time_results`, the
+// start density from triangle 1. Touches nothing another triangle's
+// formation touches, so that triangles can be formed on several threads.
 struct TriangleFormation {
   const MeshStore& mesh;
   const GasData& gas;
   TriangleLoopOptions options;
-  TriangleResults* results;
   float& start_density;
 
   Contribution operator()(int t, ShortTimeWork& work) const {
-    const TriangleMean m = mean_state(mesh, gas, options.short_time, t);
+    TriangleResults* results = options.short_time_results;
+    const TriangleMean m = triangle_mean(mesh, gas, t, results != nullptr);
     if (t == 0) start_density = m.rho;
-    const TriangleResult r = options.short_time ? short_time_step(mesh, gas, m, work) : node_mean_result(m);
+    const TriangleResult r = results != nullptr ? short_time_step(mesh, gas, m, work) : node_mean_result(m);
     if (results != nullptr) store(*results, t, r);
     Contribution c{
         .N = m.N, .m2 = m.m2, .vD = r.vD, .pD = r.pD, .hD = r.hD, .eD = r.eD, .hS = r.hS, .KS = r.KS, .sS = r.sS};
@@ -193,6 +180,22 @@ SurfaceSums form_and_accumulate(const TriangleFormation& form, int workers) {
 
 }  // namespace
 
+// A triangle's mean and node-mean result state are formed here, in the
+// loop's own file, so that the loop takes them in inline: formed in a file
+// of their own, the loop without the short-time averaging took about a
+// tenth longer.
+TriangleMean triangle_mean(const MeshStore& mesh, const GasData& gas, int t, bool with_turbulence) {
+  TriangleMean m{};
+  m.t = t;
+  m.nA = mesh.ITRI[3 * t] - 1;
+  m.nB = mesh.ITRI[3 * t + 1] - 1;
+  m.nC = mesh.ITRI[3 * t + 2] - 1;
+  form_geometry(mesh, m);
+  form_node_means(mesh, with_turbulence, m);
+  form_mean_state(gas, m);
+  return m;
+}
+
 TriangleResult node_mean_result(const TriangleMean& m) {
   // clang-format off
   return {.vD = m.vm, .pD = m.pm, .TD = m.Tm, .KS = m.e, .PS = m.pm, .TS = m.Tm, .CHI = 0.0f, .XI = 1.0f, .ZETA = 0.0f,
@@ -200,14 +203,14 @@ TriangleResult node_mean_result(const TriangleMean& m) {
   // clang-format on
 }
 
-AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
-                                 TriangleResults* results) {
+AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options) {
   // The final averaging starts from the node-mean density of triangle 1,
   // also where that triangle is mixed out on its own.
   AveragingStart start;
-  if (results != nullptr) results->prepare(mesh.NTRIA);
-  const int workers = options.short_time ? worker_count(mesh.NTRIA, kParallelTriangles, options.threads) : 1;
-  start.sums = form_and_accumulate({mesh, gas, options, results, start.start_density}, workers);
+  const bool short_time = options.short_time_results != nullptr;
+  if (short_time) options.short_time_results->prepare(mesh.NTRIA);
+  const int workers = short_time ? worker_count(mesh.NTRIA, kParallelTriangles, options.threads) : 1;
+  start.sums = form_and_accumulate({mesh, gas, options, start.start_density}, workers);
   if (mesh.NTRIA <= 0) throw UndefinedSurface::no_triangles;
   check_sums_defined(start.sums);
   return start;

@@ -11,17 +11,19 @@ namespace kovral {
 
 struct TriangleLoopOptions {
   bool cylindrical;  // vector sums in axial, radial and circumferential components
-  bool short_time;   // every triangle mixed out on its own with its turbulent fluxes
-  int threads = 0;   // threads for the short-time averaging (a test's choice); 0: as processors and mesh size suggest
+  // The short-time averaging of every triangle (each mixed out on its own
+  // with its turbulent fluxes), its result states into these; nullptr: none,
+  // each triangle enters the sums with its node-mean state and none is kept.
+  TriangleResults* short_time_results;
+  int threads = 0;  // threads for the short-time averaging (a test's choice); 0: as processors and mesh size suggest
 };
 
-// Forms the per-triangle results (into `results`, which the short-time
-// averaging needs; without it they may be left out, nullptr) and the surface
-// sums, and as the start density of the final averaging the node-mean
-// density of the first triangle. Stops the run (BadTriangle) on a triangle whose mean pressure or
-// temperature is not above zero, and, after the loop (UndefinedSurface), on
-// a surface without triangles, mass flow or area.
-AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options,
-                                 TriangleResults* results);
+// Forms the surface sums (with the short-time averaging also every
+// triangle's result state), and as the start density of the final averaging
+// the node-mean density of the first triangle. Stops the run (BadTriangle)
+// on a triangle whose mean pressure or temperature is not above zero, and,
+// after the loop (UndefinedSurface), on a surface without triangles, mass
+// flow or area.
+AveragingStart run_triangle_loop(const MeshStore& mesh, const GasData& gas, TriangleLoopOptions options);
 
 }  // namespace kovral

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "gas/gas_data.h"
+#include "surface/mesh.h"
 #include "surface/vec3.h"
 
 namespace kovral {
@@ -32,7 +34,13 @@ struct TriangleResult {
   float hS, sS;         // reversible specific enthalpy (J/kg) and entropy (J/(kg K))
 };
 
-// The node-mean state as the triangle's result: nothing mixes.
+// Triangle t's geometry and node-mean state (with the node means of ETAT and
+// TKE where `with_turbulence`, else zero). Stops the run (BadTriangle) where
+// the mean pressure or temperature is not above zero.
+TriangleMean triangle_mean(const MeshStore& mesh, const GasData& gas, int t, bool with_turbulence);
+
+// The node-mean state as the triangle's result: nothing mixes. Without the
+// short-time averaging every triangle enters the sums with it.
 TriangleResult node_mean_result(const TriangleMean& m);
 
 }  // namespace kovral
