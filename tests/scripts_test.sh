@@ -5,7 +5,11 @@
 # wants a password, no sudo at all, a failing install, one that fails once).
 # Then the ./kovral wrapper against stand-ins for cmake and ensure-packages:
 # its arguments, a call through a symbolic link, the build messages and a
-# checkout it cannot write.
+# checkout it cannot write. Every tool they start gets /dev/null as standard
+# input, while the answers piped to ./kovral reach the program.
+# Nothing outside the test's own temporary folder is changed: the system
+# tools the stand-ins' PATH needs are linked, never made executable through
+# the link (chmod would follow it to the system's file).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="$(mktemp -d)"
@@ -13,13 +17,17 @@ trap 'rm -rf "$work"' EXIT
 
 # The script runs from a tree of its own (its log goes to <tree>/build/), with
 # a PATH that holds only the stand-ins and the few tools the script uses, so
-# that no sudo or apt-get of the machine can be reached.
+# that no sudo or apt-get of the machine can be reached. Each stand-in
+# appends what it finds on its standard input to $work/stdin.
 mkdir -p "$work/tree/tools" "$work/bin"
 cp "$root/tools/ensure-packages" "$work/tree/tools/"
 for tool in bash cat dirname env grep head mkdir sed; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
 calls="$work/calls"
+stdin_log="$work/stdin"
+read_stdin="cat >>\"$stdin_log\""
 cat >"$work/bin/dpkg-query" <<EOF
 #!/usr/bin/env bash
+$read_stdin
 # The last argument is the package; those listed in missing are not installed.
 if grep -qx -- "\${!#}" "$work/missing"; then echo "dpkg-query: no packages found matching \${!#}" >&2; exit 1; fi
 printf 'install ok installed'
@@ -30,6 +38,7 @@ cat "$work/uid"
 EOF
 cat >"$work/bin/apt-get" <<EOF
 #!/usr/bin/env bash
+$read_stdin
 echo "apt-get \$* (DEBIAN_FRONTEND=\${DEBIAN_FRONTEND:-})" >>"$calls"
 for i in 1 2 3 4 5; do echo "apt progress line \$i"; done
 # apt-status holds the statuses of the calls to come, one a line.
@@ -40,13 +49,15 @@ EOF
 sudo_works="$work/sudo-works"
 cat >"$work/sudo" <<EOF
 #!/usr/bin/env bash
+$read_stdin
 echo "sudo \$*" >>"$calls"
 [ "\$1" = -n ] || exit 99
 shift
 if [ ! -e "$sudo_works" ]; then echo "sudo: a password is required" >&2; exit 1; fi
 "\$@"
 EOF
-chmod +x "$work/bin/"* "$work/sudo"
+# Only the stand-ins themselves: the links lead to the system's tools.
+chmod +x "$work/bin/dpkg-query" "$work/bin/id" "$work/bin/apt-get" "$work/sudo"
 
 failures=0
 fail() {
@@ -54,6 +65,7 @@ fail() {
   echo "  status $status; stdout: $(cat "$work/out")"
   echo "  stderr: $(cat "$work/err")"
   echo "  calls: $(cat "$calls")"
+  echo "  read from standard input: $(cat "$stdin_log")"
   failures=$((failures + 1))
 }
 
@@ -63,12 +75,15 @@ run() {
   echo "$2" >"$work/uid"
   rm -f "$work/bin/sudo" "$sudo_works"
   : >"$calls"
+  : >"$stdin_log"
   if [ "$3" != none ]; then cp "$work/sudo" "$work/bin/sudo"; fi
   if [ "$3" = works ]; then touch "$sudo_works"; fi
   tr ' ' '\n' <<<"$4" >"$work/missing"
   tr ' ' '\n' <<<"$5" >"$work/apt-status"
-  PATH="$work/bin" "$work/tree/tools/ensure-packages" "${@:6}" >"$work/out" 2>"$work/err" || status=$?
+  echo answers | PATH="$work/bin" "$work/tree/tools/ensure-packages" "${@:6}" >"$work/out" 2>"$work/err" ||
+    status=$?
   [ ! -s "$work/out" ] || fail "printed on standard output"
+  [ ! -s "$stdin_log" ] || fail "dpkg-query, sudo or apt-get read the caller's standard input"
 }
 one_line() { [ "$(grep -c '' "$work/err")" -eq 1 ]; }
 
@@ -125,15 +140,18 @@ grep -q "^apt-get install -y make " "$calls" || fail "no install"
 # ---- ./kovral -------------------------------------------------------------
 # A checkout with the wrapper, a source, and an ensure-packages that only
 # notes its call; the cmake stand-in notes its calls, and its build writes a
-# program that tells where it runs and what it read.
+# program that tells where it runs and what it read. ensure-packages and cmake
+# append what they find on standard input to $work/k/stdin.
 kovral_tree() {
   rm -rf "$work/k"
   mkdir -p "$work/k/tree/tools" "$work/k/tree/src" "$work/k/bin" "$work/k/links" "$work/k/here"
   cp "$root/kovral" "$work/k/tree/"
   touch "$work/k/tree/src/main.cpp" "$work/k/tree/CMakeLists.txt"
-  printf '#!/usr/bin/env bash\necho ensure-packages >>"%s"\n' "$work/k/calls" >"$work/k/tree/tools/ensure-packages"
+  printf '#!/usr/bin/env bash\ncat >>"%s"\necho ensure-packages >>"%s"\n' "$work/k/stdin" "$work/k/calls" \
+    >"$work/k/tree/tools/ensure-packages"
   cat >"$work/k/bin/cmake" <<EOF
 #!/usr/bin/env bash
+cat >>"$work/k/stdin"
 echo "cmake \$*" >>"$work/k/calls"
 if [ "\$1" = --build ]; then
   printf '#!/usr/bin/env bash\necho "program in \$PWD read \$(cat)"\n' >"\$2/kovral"
@@ -141,15 +159,20 @@ if [ "\$1" = --build ]; then
 fi
 EOF
   chmod +x "$work/k/bin/cmake" "$work/k/tree/tools/ensure-packages"
-  chmod -R a+rX "$work"
+  # The unwritable checkout's user must reach the tree.
+  chmod a+rx "$work"
+  chmod -R a+rX "$work/k"
   ln -s "$work/k/tree/kovral" "$work/k/links/kovral"
-  : >"$work/k/calls"
   calls="$work/k/calls"
+  stdin_log="$work/k/stdin"
+  : >"$calls"
+  : >"$stdin_log"
 }
 # kovral NAME [ARGUMENTS]: the wrapper through the link, from another folder,
 # with one line of answers.
 kovral() {
   case_name="$1" status=0; shift
+  : >"$stdin_log"
   (cd "$work/k/here" && echo answers | PATH="$work/k/bin:$PATH" "$work/k/links/kovral" "$@") \
     >"$work/out" 2>"$work/err" || status=$?
 }
@@ -171,7 +194,9 @@ done
 # Through a link: the checkout's own tools and build, run where it is called.
 kovral "first build through a link"
 [ "$status" -eq 0 ] || fail "status"
-grep -qx "program in $work/k/here read answers" "$work/out" || fail "program not run in the caller's folder"
+grep -qx "program in $work/k/here read answers" "$work/out" ||
+  fail "program not run in the caller's folder with the answers"
+[ ! -s "$stdin_log" ] || fail "ensure-packages or cmake read the answers"
 { one_line && grep -q "building the program for the first time" "$work/err"; } || fail "first build message"
 { grep -qx ensure-packages "$calls" && grep -q "^cmake --build $work/k/tree/build " "$calls"; } || fail "not built"
 kovral "up to date"
@@ -180,6 +205,8 @@ touch -d "+1 minute" "$work/k/tree/src/main.cpp"
 kovral "a source changed"
 { [ "$status" -eq 0 ] && one_line && grep -q "a source changed since the last build; rebuilding" "$work/err"; } ||
   fail "rebuild message"
+grep -qx "program in $work/k/here read answers" "$work/out" || fail "answers did not reach the program"
+[ ! -s "$stdin_log" ] || fail "cmake read the answers"
 
 # A checkout the user cannot write (as root: run as nobody): the folder
 # named, status 2, nothing installed or built.
