@@ -124,7 +124,7 @@ TEST(TriangleLoop, UnitTriangleAddsItsAreaMassFlowMomentumAndPressureForce) {
   EXPECT_EQ(loop.start.start_density, rho);
   const TriangleResult tri = loop.node_mean_result(0);
   EXPECT_EQ(tri.pD, 1.0e5f);
-  EXPECT_EQ(tri.PS, 1.0e5f);
+  EXPECT_EQ(tri.pS, 1.0e5f);
   EXPECT_EQ(tri.TD, 300.0f);
   EXPECT_EQ(tri.TS, 300.0f);
   EXPECT_EQ(tri.KS, 50.0f);
@@ -288,7 +288,7 @@ TEST_P(TriangleLoopComponents, AnnulusSumsAgreeWithDoublePrecision) {
       ASSERT_NEAR(tri.TD, m.T, 1e-6 * m.T) << "triangle " << t + 1;
       for (int i = 0; i < 3; ++i) ASSERT_NEAR(tri.vD[i], m.v[i], 1e-6 * 150.0) << "triangle " << t + 1;
       ASSERT_NEAR(tri.KS, m.e, 2e-6 * m.e) << "triangle " << t + 1;
-      ASSERT_EQ(tri.PS, tri.pD) << "triangle " << t + 1;
+      ASSERT_EQ(tri.pS, tri.pD) << "triangle " << t + 1;
       ASSERT_EQ(tri.TS, tri.TD) << "triangle " << t + 1;
     }
   }

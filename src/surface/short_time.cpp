@@ -110,7 +110,7 @@ TriangleResult short_time_step(const MeshStore& mesh, const GasData& gas, const 
   const WeightedValues w{x.Hf / m.m2, x.Kf / m.m2, x.Sf / m.m2};
   const ReversibleMean S = reversible_mean(gas, w, D);
   // clang-format off
-  return {.vD = D.vD, .pD = D.pD, .TD = D.TD, .KS = w.KS, .PS = S.pS, .TS = S.TS, .CHI = S.CHI, .XI = S.XI,
+  return {.vD = D.vD, .pD = D.pD, .TD = D.TD, .KS = w.KS, .pS = S.pS, .TS = S.TS, .CHI = S.CHI, .XI = S.XI,
           .ZETA = S.ZETA, .hD = D.hD, .eD = D.eD, .hS = w.hS, .sS = w.sS};
   // clang-format on
 }

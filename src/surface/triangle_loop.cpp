@@ -104,7 +104,7 @@ void store(TriangleResults& results, int t, const TriangleResult& r) {
   results.PD[t] = r.pD;
   results.TD[t] = r.TD;
   results.KS[t] = r.KS;
-  results.PS[t] = r.PS;
+  results.PS[t] = r.pS;
   results.TS[t] = r.TS;
   results.CHI[t] = r.CHI;
   results.XI[t] = r.XI;
@@ -198,7 +198,7 @@ TriangleMean triangle_mean(const MeshStore& mesh, const GasData& gas, int t, boo
 
 TriangleResult node_mean_result(const TriangleMean& m) {
   // clang-format off
-  return {.vD = m.vm, .pD = m.pm, .TD = m.Tm, .KS = m.e, .PS = m.pm, .TS = m.Tm, .CHI = 0.0f, .XI = 1.0f, .ZETA = 0.0f,
+  return {.vD = m.vm, .pD = m.pm, .TD = m.Tm, .KS = m.e, .pS = m.pm, .TS = m.Tm, .CHI = 0.0f, .XI = 1.0f, .ZETA = 0.0f,
           .hD = m.h, .eD = m.e, .hS = m.h, .sS = m.s};
   // clang-format on
 }

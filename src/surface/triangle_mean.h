@@ -28,7 +28,7 @@ struct TriangleMean {
 struct TriangleResult {
   Vec3 vD;              // mixed-out velocity, m/s
   float pD, TD;         // mixed-out static pressure (Pa) and temperature (K)
-  float KS, PS, TS;     // reversible specific kinetic energy (J/kg), static pressure (Pa), temperature (K)
+  float KS, pS, TS;     // reversible specific kinetic energy (J/kg), static pressure (Pa), temperature (K)
   float CHI, XI, ZETA;  // pressure recovery, residual kinetic energy, dissipation
   float hD, eD;         // mixed-out specific enthalpy and kinetic energy, J/kg
   float hS, sS;         // reversible specific enthalpy (J/kg) and entropy (J/(kg K))

@@ -1,6 +1,6 @@
-// The result state of every triangle: its own mixed-out and reversible
-// states and coefficients with the short-time averaging, else its node-mean
-// state. Read by the node averages of the plot file.
+// The result state of every triangle of a run with the short-time
+// averaging: its own mixed-out and reversible states and coefficients. Read
+// by the node averages of the plot file.
 #pragma once
 
 #include "surface/fixed_array.h"
