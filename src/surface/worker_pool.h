@@ -31,7 +31,7 @@ int worker_count(int count, int threshold, int chosen = 0);
 // in a start that fails the same ways.
 using ThreadStart = WorkerThread (*)(std::function<void()> work);
 
-// The start the pools use from now on; nullptr: std::thread's own. Gives
+// The start the pools use from now on; nullptr: the program's own. Gives
 // back the one used before.
 ThreadStart set_thread_start(ThreadStart start);
 

@@ -12,8 +12,9 @@ namespace {
 
 // A worker's stack, its thread's own data at the top included, reached 8 to
 // 12 KiB in the largest run (the short-time step of a triangle with its
-// matrix inversion, a node line of the plot file); the rest is margin. Below it lies one page that may not be touched,
-// so that a stack that overflows ends the process instead of writing into other memory.
+// matrix inversion, a node line of the plot file); the rest is margin.
+// Below it lies one page that may not be touched, so that a stack that
+// overflows ends the process instead of writing into other memory.
 constexpr std::size_t kStackBytes = std::size_t{256} << 10;
 
 std::size_t page_bytes() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
